@@ -1,0 +1,4 @@
+#include "PluginEditor.h"
+
+void VelmarisAudioEditor::updateSummary() {}
+void VelmarisAudioEditor::refreshDragButtons() {}

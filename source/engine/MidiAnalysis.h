@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+struct MidiAnalysis
+{
+    bool valid = false;
+    int numTracks = 0;
+    int numNotes = 0;
+    int ticksPerQuarterNote = 960;
+    int timeSignatureNumerator = 4;
+    int timeSignatureDenominator = 4;
+    double tempoBpm = 110.0;
+    double durationSeconds = 0.0;
+    juce::String keyName { "Unknown" };
+    juce::String errorMessage;
+};
+
+struct NoteEvent
+{
+    double startTick = 0.0;
+    double endTick = 0.0;
+    int noteNumber = 0;
+    int velocity = 0;
+};
+
+MidiAnalysis analyseMidiFile (const juce::MidiFile& file);
+
+// Notes of every track and channel, sorted by start tick, then note number.
+std::vector<NoteEvent> collectNoteEvents (const juce::MidiFile& file);
+
+// The file's positive tick division, or 960 for SMPTE timing and a division of 0.
+int ticksPerQuarterNoteOf (const juce::MidiFile& file);
