@@ -18,7 +18,13 @@ public:
 
     std::function<juce::File()> fileProvider;
 
+protected:
+    // Hands the files to the operating system; tests replace it, as no desktop drag can run there.
+    virtual void startExternalDrag (const juce::StringArray& files);
+
 private:
+    bool canStartDrag (const juce::MouseEvent& event) const;
+
     bool dragStarted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiFileDragButton)

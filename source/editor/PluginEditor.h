@@ -37,6 +37,8 @@ private:
     void handleFullExportChosen (const juce::FileChooser& chooser);
     void chooseSeparateExportFolder();
     void handleSeparateFolderChosen (const juce::FileChooser& chooser);
+    void exportFullOrchestrationTo (const juce::File& chosenFile);
+    void exportSeparateSectionsInto (const juce::File& chosenFolder);
     void handleSectionToggle (int sectionIndex);
     void showStatus (const juce::String& message, bool success);
 

@@ -2,6 +2,24 @@
 
 #include "editor/PluginEditor.h"
 
+namespace
+{
+const juce::Identifier stateType { "VelmarisAudioState" };
+const juce::Identifier loadedMidiProperty { "loadedMidi" };
+const juce::Identifier styleProperty { "style" };
+
+juce::Identifier sectionProperty (int sectionIndex)
+{
+    return "section" + juce::String (sectionIndex);
+}
+
+bool hasMidiFileExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    return extension == ".mid" || extension == ".midi";
+}
+} // namespace
+
 VelmarisAudioProcessor::VelmarisAudioProcessor() : juce::AudioProcessor (BusesProperties())
 {
     for (int section = 0; section < OrchestraSection::count; ++section)
@@ -14,6 +32,7 @@ const juce::String VelmarisAudioProcessor::getName() const { return "VelmarisAud
 
 void VelmarisAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
+    // Written so that NaN, like zero and negative rates, falls back to the default.
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
 }
 
@@ -29,13 +48,100 @@ void VelmarisAudioProcessor::setCurrentProgram (int) {}
 const juce::String VelmarisAudioProcessor::getProgramName (int) { return {}; }
 void VelmarisAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VelmarisAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void VelmarisAudioProcessor::setStateInformation (const void*, int) {}
+void VelmarisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree state (stateType);
+    state.setProperty (loadedMidiProperty, loadedMidiFile.getFullPathName(), nullptr);
+    state.setProperty (styleProperty, style, nullptr);
 
-bool VelmarisAudioProcessor::loadMidiFile (const juce::File&, juce::String&) { return false; }
-void VelmarisAudioProcessor::setStyle (int newStyle) { style = newStyle; }
-void VelmarisAudioProcessor::setSectionEnabled (int sectionIndex, bool enabled) { sectionEnabled[sectionIndex] = enabled; }
-bool VelmarisAudioProcessor::isSectionEnabled (int sectionIndex) const { return isSectionEnabledIn (sectionEnabled, sectionIndex); }
+    for (const auto& [sectionIndex, enabled] : sectionEnabled)
+        state.setProperty (sectionProperty (sectionIndex), enabled, nullptr);
+
+    // Not appending: the block ends up holding exactly the tree's bytes once the stream is gone.
+    juce::MemoryOutputStream stream (destData, false);
+    state.writeToStream (stream);
+}
+
+void VelmarisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A host may hand over a null pointer or a negative size; both mean no readable state.
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto state = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);
+
+    if (! state.isValid())
+        return;
+
+    const auto path = state.getProperty (loadedMidiProperty).toString();
+
+    if (path.isNotEmpty())
+    {
+        // A missing file is remembered all the same, so a later save names it again.
+        loadedMidiFile = juce::File (path);
+
+        if (loadedMidiFile.existsAsFile())
+            analysis = engine.analyseFile (loadedMidiFile);
+    }
+
+    style = static_cast<int> (state.getProperty (styleProperty, 0));
+
+    for (int section = 0; section < OrchestraSection::count; ++section)
+        if (state.hasProperty (sectionProperty (section)))
+            sectionEnabled[section] = static_cast<bool> (state.getProperty (sectionProperty (section)));
+
+    clearDragFiles();
+}
+
+bool VelmarisAudioProcessor::loadMidiFile (const juce::File& file, juce::String& message)
+{
+    // Every attempt, a failed one included, stops the preview and drops the drag files first.
+    stopPreview();
+    clearDragFiles();
+
+    if (! file.existsAsFile())
+    {
+        message = "The selected MIDI file does not exist.";
+        return false;
+    }
+
+    if (! hasMidiFileExtension (file))
+    {
+        message = "Please select a .mid or .midi file.";
+        return false;
+    }
+
+    auto newAnalysis = engine.analyseFile (file);
+
+    if (! newAnalysis.valid)
+    {
+        message = newAnalysis.errorMessage;
+        return false;
+    }
+
+    loadedMidiFile = file;
+    analysis = std::move (newAnalysis);
+    return true;
+}
+
+void VelmarisAudioProcessor::setStyle (int newStyle)
+{
+    stopPreview();
+    style = newStyle;
+    clearDragFiles();
+}
+
+void VelmarisAudioProcessor::setSectionEnabled (int sectionIndex, bool enabled)
+{
+    stopPreview();
+    sectionEnabled[sectionIndex] = enabled;
+    clearDragFiles();
+}
+
+bool VelmarisAudioProcessor::isSectionEnabled (int sectionIndex) const
+{
+    return isSectionEnabledIn (sectionEnabled, sectionIndex);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,14 +1,181 @@
 #include "PluginProcessor.h"
 
-bool VelmarisAudioProcessor::preparePreview (juce::String&) { return false; }
-void VelmarisAudioProcessor::startPreview() {}
-void VelmarisAudioProcessor::stopPreview() {}
-void VelmarisAudioProcessor::releaseResources() { stopPreview(); }
-void VelmarisAudioProcessor::loadPreviewSequence (const juce::File&) {}
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
-void VelmarisAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&)
+namespace
 {
-    audio.clear();
+constexpr double previewTailSeconds = 0.25;
+constexpr int firstMidiChannel = 1;
+constexpr int lastMidiChannel = 16;
+
+juce::File previewFile()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile (VelmarisAudioProcessor::previewFileName);
 }
 
-void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer&, int) {}
+// The sequence is sorted by time, so bisection finds a block's first event without walking
+// from the start; juce::MidiMessageSequence::getNextIndexAtTime is a linear scan.
+int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time)
+{
+    const auto first = std::partition_point (sequence.begin(), sequence.end(),
+                                             [time] (const juce::MidiMessageSequence::MidiEventHolder* event)
+                                             { return event->message.getTimeStamp() < time; });
+    return static_cast<int> (std::distance (sequence.begin(), first));
+}
+
+// Every event of every track, in the order that inserting them one by one, track after track, would give:
+// by time, equal times in track order and then in their order within the track. Sorting once and
+// appending avoids the cost of inserting each event into the middle of a long sequence.
+std::vector<const juce::MidiMessage*> eventsInTimeOrder (const juce::MidiFile& midiFile)
+{
+    std::vector<const juce::MidiMessage*> events;
+
+    for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
+        for (const auto* event : *midiFile.getTrack (trackIndex))
+            events.push_back (&event->message);
+
+    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
+                      { return a->getTimeStamp() < b->getTimeStamp(); });
+    return events;
+}
+} // namespace
+
+bool VelmarisAudioProcessor::preparePreview (juce::String& error)
+{
+    stopPreview();
+
+    if (! hasLoadedFile())
+    {
+        error = "Load a MIDI file first.";
+        return false;
+    }
+
+    const auto file = previewFile();
+
+    // The name is fixed and shared by every user of the temporary folder: never write through a link.
+    if (file.isSymbolicLink())
+    {
+        error = "Could not create: " + file.getFullPathName();
+        return false;
+    }
+
+    if (! engine.writeFullArrangement (loadedMidiFile, file, style, sectionEnabled, error))
+        return false;
+
+    loadPreviewSequence (file);
+
+    // Only this thread changes the sequence, so its size may be read without the lock.
+    if (previewSequence.getNumEvents() == 0)
+    {
+        error = "The generated preview contains no MIDI events.";
+        return false;
+    }
+
+    return true;
+}
+
+void VelmarisAudioProcessor::startPreview()
+{
+    const juce::ScopedLock lock (previewLock);
+
+    if (previewSequence.getNumEvents() == 0)
+        return;
+
+    previewPosition = 0.0;
+    previewPlaying.store (true);
+}
+
+void VelmarisAudioProcessor::stopPreview()
+{
+    const juce::ScopedLock lock (previewLock);
+    previewPlaying.store (false);
+    previewPosition = 0.0;
+}
+
+void VelmarisAudioProcessor::releaseResources()
+{
+    stopPreview();
+}
+
+void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
+{
+    const juce::ScopedLock lock (previewLock);
+
+    previewSequence.clear();
+    previewEnd = 0.0;
+    previewPosition = 0.0;
+
+    const auto stream = file.createInputStream();
+
+    if (stream == nullptr || ! stream->openedOk())
+        return;
+
+    juce::MidiFile midiFile;
+
+    if (! midiFile.readFrom (*stream, true))
+        return;
+
+    midiFile.convertTimestampTicksToSeconds();
+
+    for (const auto* message : eventsInTimeOrder (midiFile))
+    {
+        previewSequence.addEvent (*message, 0.0);
+        previewEnd = std::max (previewEnd, message->getTimeStamp());
+    }
+
+    // Already in time order, so no further sort is needed before pairing.
+    previewSequence.updateMatchedPairs();
+    previewEnd += previewTailSeconds;
+}
+
+void VelmarisAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    audio.clear();
+
+    if (! previewPlaying.load())
+        return;
+
+    midi.clear();
+    renderPreview (midi, audio.getNumSamples());
+}
+
+// Audio thread: only bisection, comparisons and copies into the block's buffer.
+void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSamples)
+{
+    const juce::ScopedLock lock (previewLock);
+
+    if (! previewPlaying.load() || previewSequence.getNumEvents() == 0 || ! (sampleRate > 0.0))
+        return;
+
+    const auto blockStart = previewPosition;
+    const auto blockEnd = blockStart + static_cast<double> (numSamples) / sampleRate;
+    const auto lastOffset = std::max (0, numSamples - 1);
+    const auto numEvents = previewSequence.getNumEvents();
+
+    for (auto index = indexOfFirstEventAtOrAfter (previewSequence, blockStart); index < numEvents; ++index)
+    {
+        const auto& message = previewSequence.getEventPointer (index)->message;
+        const auto time = message.getTimeStamp();
+
+        if (time >= blockEnd)
+            break;
+
+        const auto offset = static_cast<int> (std::floor ((time - blockStart) * sampleRate));
+        midi.addEvent (message, juce::jlimit (0, lastOffset, offset));
+    }
+
+    previewPosition = blockEnd;
+
+    if (blockEnd >= previewEnd)
+    {
+        for (int channel = firstMidiChannel; channel <= lastMidiChannel; ++channel)
+            midi.addEvent (juce::MidiMessage::allNotesOff (channel), lastOffset);
+
+        previewPlaying.store (false);
+        previewPosition = 0.0;
+    }
+}

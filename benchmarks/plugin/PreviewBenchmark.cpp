@@ -1,0 +1,141 @@
+#include "../engine/LargeMidiFixture.h"
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+// The processor befriends this struct; in this executable this is its only definition.
+struct ProcessorTestAccess
+{
+    static juce::MidiMessageSequence& previewSequence (VelmarisAudioProcessor& p) { return p.previewSequence; }
+    static void setPreviewEnd (VelmarisAudioProcessor& p, double end) { p.previewEnd = end; }
+};
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+// A busy arrangement: 200 events a second, so every size has about the same number of events in a block
+// and only the length of the preview grows with the number of events.
+constexpr double eventsPerSecond = 200.0;
+
+void fillPreview (VelmarisAudioProcessor& processor, int numEvents)
+{
+    auto& sequence = ProcessorTestAccess::previewSequence (processor);
+    sequence.clear();
+
+    for (int i = 0; i < numEvents; ++i)
+    {
+        const auto note = 36 + i % 48;
+        const auto message = i % 2 == 0 ? juce::MidiMessage::noteOn (1 + i % 16, note, (juce::uint8) 100)
+                                        : juce::MidiMessage::noteOff (1 + i % 16, note);
+        sequence.addEvent (message.withTimeStamp (i / eventsPerSecond));
+    }
+
+    ProcessorTestAccess::setPreviewEnd (processor, sequence.getEndTime() + 0.25);
+}
+
+// One host block while the preview plays; a preview that ends is restarted outside the timing.
+void BM_PreviewBlock (benchmark::State& state)
+{
+    const auto numEvents = static_cast<int> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
+
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, numEvents);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.startPreview();
+
+    juce::AudioBuffer<float> audio (0, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    std::int64_t eventsOut = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (audio, midi);
+        benchmark::DoNotOptimize (midi);
+        eventsOut += midi.getNumEvents();
+
+        if (! processor.previewPlaying.load())
+        {
+            state.PauseTiming();
+            processor.startPreview();
+            state.ResumeTiming();
+        }
+    }
+
+    // The block's own duration, for comparing the time per block against it.
+    state.counters["block_us"] = blockSize / sampleRate * 1.0e6;
+    state.counters["events_per_block"] = benchmark::Counter (static_cast<double> (eventsOut), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK (BM_PreviewBlock)
+    ->ArgNames ({ "events", "block" })
+    ->ArgsProduct ({ { 1'000, 100'000, 1'000'000 }, { 64, 512 } })
+    ->Unit (benchmark::kNanosecond);
+
+// Keeps the preview file of this run away from the user's temporary folder.
+class ScopedBenchmarkTempDirectory
+{
+public:
+    ScopedBenchmarkTempDirectory()
+    {
+        if (const char* current = std::getenv ("TMPDIR"))
+            previous = current;
+
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("preview-benchmark", {}, false);
+        folder.createDirectory();
+        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedBenchmarkTempDirectory()
+    {
+        if (previous)
+            ::setenv ("TMPDIR", previous->c_str(), 1);
+        else
+            ::unsetenv ("TMPDIR");
+
+        folder.deleteRecursively (false);
+    }
+
+private:
+    std::optional<std::string> previous;
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedBenchmarkTempDirectory)
+};
+
+// Writing, reading and merging the full arrangement of the large generated source.
+void BM_PreparePreviewLargeSource (benchmark::State& state)
+{
+    const auto& source = large_midi_fixture::LargeMidiFile::get();
+    ScopedBenchmarkTempDirectory scratch;
+
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = source;
+    int numEvents = 0;
+
+    for (auto _ : state)
+    {
+        juce::String error;
+
+        if (! processor.preparePreview (error))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            break;
+        }
+
+        numEvents = ProcessorTestAccess::previewSequence (processor).getNumEvents();
+    }
+
+    state.counters["preview_events"] = numEvents;
+}
+
+BENCHMARK (BM_PreparePreviewLargeSource)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace

@@ -1,0 +1,140 @@
+#include "ArrangementTracks.h"
+
+#include "InstrumentTrack.h"
+#include "Orchestra.h"
+
+#include <algorithm>
+#include <cmath>
+
+VoiceLists splitIntoVoiceLists (const std::vector<NoteEvent>& notes, EmptyLowListRule rule)
+{
+    VoiceLists voices;
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& note = notes[i];
+
+        if (i % 2 == 0 || note.noteNumber >= 60)
+            voices.upper.push_back (note);
+
+        if (i % 3 != 1)
+            voices.inner.push_back (note);
+
+        if (note.noteNumber <= 60)
+            voices.low.push_back (note);
+    }
+
+    if (voices.low.empty())
+    {
+        if (rule == EmptyLowListRule::copyInner)
+            voices.low = voices.inner;
+        else
+            for (size_t i = 0; i < notes.size(); i += 2)
+                voices.low.push_back (notes[i]);
+    }
+
+    return voices;
+}
+
+bool readArrangementSource (const juce::File& source, ArrangementSource& result, juce::String& error)
+{
+    juce::MidiFile midiFile;
+
+    {
+        const auto stream = source.createInputStream();
+
+        // POSIX systems open a folder for reading; it still cannot be read as a file.
+        if (stream == nullptr || ! stream->openedOk() || source.isDirectory())
+        {
+            error = "Could not open the selected MIDI file.";
+            return false;
+        }
+
+        if (! midiFile.readFrom (*stream, true))
+        {
+            error = "The selected file is not a readable Standard MIDI File.";
+            return false;
+        }
+    }
+
+    result.notes = collectNoteEvents (midiFile);
+
+    if (result.notes.empty())
+    {
+        error = "The MIDI file contains no playable note events.";
+        return false;
+    }
+
+    result.ticksPerQuarterNote = ticksPerQuarterNoteOf (midiFile);
+    return true;
+}
+
+double latestEndTick (const std::vector<NoteEvent>& notes)
+{
+    double latest = 0.0;
+
+    for (const auto& note : notes)
+        latest = std::max (latest, note.endTick);
+
+    return latest;
+}
+
+namespace
+{
+int pulseNoteNumber (int style) { return style == ArrangementStyle::horror ? 35 : 36; }
+
+int pulseVelocity (int style)
+{
+    switch (style)
+    {
+        case ArrangementStyle::trailer:   return 112;
+        case ArrangementStyle::epic:      return 120;
+        case ArrangementStyle::classical: return 72;
+        default:                          return 88;
+    }
+}
+} // namespace
+
+juce::MidiMessageSequence buildPulseTrack (int style, int ticksPerQuarterNote, double endTick)
+{
+    constexpr int percussionChannel = 10;
+    const auto noteNumber = pulseNoteNumber (style);
+    const auto velocity = static_cast<juce::uint8> (pulseVelocity (style));
+    const auto barLength = 4.0 * ticksPerQuarterNote;
+    const auto hitLength = static_cast<double> (std::max (1, ticksPerQuarterNote / 4));
+    const auto numHits = static_cast<juce::int64> (std::floor (endTick / barLength)) + 1;
+
+    juce::MidiMessageSequence track;
+    addTrackName (track, "Cinematic Percussion");
+
+    for (juce::int64 hit = 0; hit < numHits; ++hit)
+    {
+        const auto tick = static_cast<double> (hit) * barLength;
+        track.addEvent (juce::MidiMessage::noteOn (percussionChannel, noteNumber, velocity).withTimeStamp (tick));
+        track.addEvent (juce::MidiMessage::noteOff (percussionChannel, noteNumber).withTimeStamp (tick + hitLength));
+    }
+
+    return track;
+}
+
+juce::MidiMessageSequence buildConductorTrack()
+{
+    juce::MidiMessageSequence track;
+    addTrackName (track, "VelmarisAudio Conductor");
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (545454).withTimeStamp (0.0));
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4).withTimeStamp (0.0));
+    return track;
+}
+
+void addInstrumentTrack (juce::MidiFile& file, const InstrumentPart& part, const VoiceLists& voices,
+                         int style, int ticksPerQuarterNote, double pulseEndTick)
+{
+    switch (part.voiceRole)
+    {
+        case VoiceRole::upper: file.addTrack (buildInstrumentTrack (part, voices.upper, style)); break;
+        case VoiceRole::inner: file.addTrack (buildInstrumentTrack (part, voices.inner, style)); break;
+        case VoiceRole::low:   file.addTrack (buildInstrumentTrack (part, voices.low, style)); break;
+        case VoiceRole::pulse: file.addTrack (buildPulseTrack (style, ticksPerQuarterNote, pulseEndTick)); break;
+        default:               break;
+    }
+}

@@ -1,0 +1,262 @@
+// Failures of the arrangement writers and of writing one MIDI file, and what they leave behind.
+
+#include "WriterFixtures.h"
+
+#include "engine/ArrangementEngine.h"
+
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
+using namespace writer_fixtures;
+
+namespace
+{
+const std::vector<SourceNote> twoNotes { { 0, 480, 48 }, { 480, 960, 67 } };
+
+class WriterFailure : public ::testing::Test
+{
+protected:
+    juce::File folderOutput() const { return scratch.getFile ("out"); }
+    juce::File fileOutput() const { return scratch.getFile ("full.mid"); }
+
+    midi_fixtures::ScratchFolder scratch;
+    ArrangementEngine engine;
+    juce::String error { "untouched" };
+};
+
+std::vector<juce::String> childNames (const juce::File& folder)
+{
+    std::vector<juce::String> names;
+
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.push_back (child.getFileName());
+
+    std::sort (names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+TEST_F (WriterFailure, UnusableSourceWritesNothingAndCreatesNoFolder)
+{
+    midi_fixtures::TrackBytes metaOnly;
+    metaOnly.trackName (0, "Lead").tempo (0, 500000).endOfTrack (960);
+
+    midi_fixtures::TrackBytes silentNoteOns; // velocity 0 is a note-off, never a note
+    silentNoteOns.noteOn (0, 1, 60, 0).noteOn (10, 1, 62, 0).endOfTrack (20);
+
+    struct Case { const char* description; juce::File source; const char* message; };
+    const Case cases[] {
+        { "missing", scratch.getFile ("missing.mid"), "Could not open the selected MIDI file." },
+        { "a folder", scratch.getFolder(), "Could not open the selected MIDI file." },
+        { "not MIDI", scratch.write ("text.mid", { 'h', 'e', 'l', 'l', 'o' }),
+          "The selected file is not a readable Standard MIDI File." },
+        { "empty", scratch.write ("empty.mid", {}), "The selected file is not a readable Standard MIDI File." },
+        { "meta only", scratch.write ("meta.mid", midi_fixtures::standardMidiFile (960, { metaOnly })),
+          "The MIDI file contains no playable note events." },
+        { "velocity 0 only", scratch.write ("silent.mid", midi_fixtures::standardMidiFile (960, { silentNoteOns })),
+          "The MIDI file contains no playable note events." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        juce::String sectionError, fullError;
+        EXPECT_FALSE (engine.writeSectionFiles (c.source, folderOutput(), 0, {}, sectionError));
+        EXPECT_FALSE (engine.writeFullArrangement (c.source, fileOutput(), 0, {}, fullError));
+        EXPECT_EQ (sectionError, c.message);
+        EXPECT_EQ (fullError, c.message);
+        EXPECT_FALSE (folderOutput().exists());
+        EXPECT_FALSE (fileOutput().exists());
+    }
+}
+
+TEST_F (WriterFailure, FolderThatCannotBeCreated)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    const auto regularFile = scratch.write ("plain", { 1, 2, 3 });
+
+    for (const auto& destination : { regularFile, regularFile.getChildFile ("sub") })
+    {
+        juce::String message { "untouched" };
+        EXPECT_FALSE (engine.writeSectionFiles (source, destination, 0, {}, message));
+        EXPECT_EQ (message, "Could not create the export folder.");
+    }
+
+    EXPECT_EQ (childNames (scratch.getFolder()), (std::vector<juce::String> { "plain", "s.mid" }));
+}
+
+TEST_F (WriterFailure, ExistingFolderAndMissingParentsAreNoFailure)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    const auto nested = scratch.getFile ("a").getChildFile ("b").getChildFile ("c");
+
+    EXPECT_TRUE (engine.writeSectionFiles (source, nested, 0, {}, error));
+    EXPECT_TRUE (engine.writeSectionFiles (source, nested, 0, {}, error));
+    EXPECT_EQ (error, "untouched");
+    EXPECT_EQ (childNames (nested).size(), 6u);
+}
+
+TEST_F (WriterFailure, SectionFileThatCannotBeOpenedStopsTheLoop)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    const auto blocked = folderOutput().getChildFile ("Woodwinds.mid");
+    ASSERT_TRUE (blocked.createDirectory());
+
+    EXPECT_FALSE (engine.writeSectionFiles (source, folderOutput(), 0, {}, error));
+    EXPECT_EQ (error, "Could not create: " + blocked.getFullPathName());
+    EXPECT_EQ (childNames (folderOutput()), (std::vector<juce::String> { "Brass.mid", "Strings.mid", "Woodwinds.mid" }));
+    EXPECT_TRUE (blocked.isDirectory());
+}
+
+TEST_F (WriterFailure, FullArrangementDestinationThatCannotBeOpened)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    ASSERT_TRUE (fileOutput().createDirectory());
+
+    EXPECT_FALSE (engine.writeFullArrangement (source, fileOutput(), 0, {}, error));
+    EXPECT_EQ (error, "Could not create: " + fileOutput().getFullPathName());
+}
+
+TEST_F (WriterFailure, AllSectionsOffWritesNoSectionFileAndAConductorOnlyArrangement)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    SectionSwitches allOff;
+
+    for (int section = 0; section < 6; ++section)
+        allOff[section] = false;
+
+    allOff[7] = true; // outside 0 to 5: no effect
+
+    // A file of an earlier call stays untouched.
+    ASSERT_TRUE (folderOutput().createDirectory());
+    scratch.write ("out/Choir.mid", { 1, 2, 3 });
+
+    EXPECT_TRUE (engine.writeSectionFiles (source, folderOutput(), 0, allOff, error));
+    EXPECT_EQ (error, "untouched");
+    EXPECT_EQ (childNames (folderOutput()), (std::vector<juce::String> { "Choir.mid" }));
+    EXPECT_EQ (fileBytes (folderOutput().getChildFile ("Choir.mid")), bytesOf ({ 1, 2, 3 }));
+
+    EXPECT_TRUE (engine.writeFullArrangement (source, fileOutput(), 0, allOff, error));
+    EXPECT_EQ (error, "untouched");
+
+    const auto written = readRaw (fileOutput());
+    EXPECT_EQ (written.header, headerBytes (1, 960));
+    EXPECT_EQ (written.trackNames(), (std::vector<juce::String> { "VelmarisAudio Conductor" }));
+}
+
+TEST_F (WriterFailure, LongerExistingDestinationIsReplacedWhole)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    const std::vector<juce::uint8> oldContent (100000, 0xaa);
+    scratch.write ("full.mid", oldContent);
+    ASSERT_TRUE (folderOutput().createDirectory());
+    scratch.write ("out/Strings.mid", oldContent);
+
+    ASSERT_TRUE (engine.writeFullArrangement (source, fileOutput(), 0, {}, error));
+    ASSERT_TRUE (engine.writeSectionFiles (source, folderOutput(), 0, {}, error));
+
+    for (const auto& file : { fileOutput(), folderOutput().getChildFile ("Strings.mid") })
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_LT (file.getSize(), 1000);
+        const auto written = readRaw (file); // fails when bytes follow the last track
+        EXPECT_FALSE (written.tracks.empty());
+    }
+}
+
+TEST (WriteMidiFile, WritesWhatJuceWritesAsType1)
+{
+    midi_fixtures::ScratchFolder scratch;
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (96);
+    midi.addTrack (trackOf ({ { 0, 96, 60 }, { 96, 192, 62 } }));
+    midi.addTrack (trackOf ({ { 10, 20, 40, 50, 3 } }));
+
+    juce::String error { "untouched" };
+    ASSERT_TRUE (writeMidiFile (midi, scratch.getFile ("x.mid"), error));
+    EXPECT_EQ (error, "untouched");
+    EXPECT_EQ (fileBytes (scratch.getFile ("x.mid")), midi_fixtures::bytesOf (midi));
+}
+
+// A device that opens but takes no byte: the failure shows while JUCE writes.
+TEST (WriteMidiFile, DeviceThatRefusesEveryByteIsReported)
+{
+    const juce::File full ("/dev/full");
+
+    if (! full.exists())
+        GTEST_SKIP() << "no /dev/full here";
+
+    juce::MidiFile midi;
+    midi.addTrack (trackOf ({ { 0, 96, 60 } }));
+
+    juce::String error;
+    EXPECT_FALSE (writeMidiFile (midi, full, error));
+    EXPECT_EQ (error, "JUCE could not write: /dev/full");
+}
+
+#if JUCE_LINUX
+namespace
+{
+// Lowers the process's file-size limit while it lives: writes beyond it fail or come up short,
+// as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limited { bytes, previous.rlim_max };
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    FileSizeLimit (const FileSizeLimit&) = delete;
+    FileSizeLimit& operator= (const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+} // namespace
+
+// A small file reaches the disk only when JUCE flushes its write buffer, and JUCE does not report
+// that flush failing or coming up short: the file must not pass as written.
+TEST (WriteMidiFile, FailedOrShortFinalFlushIsReported)
+{
+    midi_fixtures::ScratchFolder scratch;
+    juce::MidiFile midi;
+    std::vector<SourceNote> notes;
+
+    for (int i = 0; i < 500; ++i)
+        notes.push_back ({ i * 10, i * 10 + 5, 40 + i % 40 });
+
+    midi.addTrack (trackOf (notes));
+    ASSERT_LT (midi_fixtures::bytesOf (midi).size(), 32768u);
+
+    for (const rlim_t limit : { (rlim_t) 0, (rlim_t) 1000 })
+    {
+        const auto destination = scratch.getFile ("limited" + juce::String ((int) limit) + ".mid");
+        juce::String error;
+        bool written = true;
+
+        {
+            const FileSizeLimit fileSizeLimit (limit);
+            written = writeMidiFile (midi, destination, error);
+        }
+
+        EXPECT_FALSE (written) << "limit " << limit;
+        EXPECT_EQ (error, "JUCE could not write: " + destination.getFullPathName());
+    }
+}
+#endif

@@ -1,0 +1,554 @@
+#include "PreviewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace preview_test;
+using Access = ProcessorTestAccess;
+
+namespace
+{
+juce::MidiMessage at (juce::MidiMessage message, double seconds)
+{
+    message.setTimeStamp (seconds);
+    return message;
+}
+
+juce::MidiMessage noteOnAt (int note, double seconds)
+{
+    return at (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), seconds);
+}
+
+// Fills the preview as a read preview file would: sorted, paired, ending a quarter second after its last event.
+void fillPreview (VelmarisAudioProcessor& processor, const std::vector<juce::MidiMessage>& messages)
+{
+    auto& sequence = Access::previewSequenceToFill (processor);
+    sequence.clear();
+    double latest = 0.0;
+
+    for (const auto& message : messages)
+    {
+        sequence.addEvent (message);
+        latest = std::max (latest, message.getTimeStamp());
+    }
+
+    sequence.sort();
+    sequence.updateMatchedPairs();
+    Access::setPreviewEnd (processor, latest + 0.25);
+}
+
+void playFrom (VelmarisAudioProcessor& processor, double sampleRate, double position)
+{
+    processor.prepareToPlay (sampleRate, 512);
+    processor.startPreview();
+    Access::setPreviewPosition (processor, position);
+}
+
+juce::MidiBuffer incomingNote()
+{
+    juce::MidiBuffer incoming;
+    incoming.addEvent (juce::MidiMessage::noteOn (2, 72, (juce::uint8) 90), 3);
+    return incoming;
+}
+
+std::vector<BlockEvent> concat (std::vector<BlockEvent> first, const std::vector<BlockEvent>& second)
+{
+    first.insert (first.end(), second.begin(), second.end());
+    return first;
+}
+} // namespace
+
+TEST (PreviewBlocks, EventInsideABlockGoesInAtTheFlooredSampleOffset)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 0.5078125), noteOnAt (61, 2.0) });
+    playFrom (processor, 48000.0, 0.5);
+
+    EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 375) });
+    EXPECT_DOUBLE_EQ (Access::previewPosition (processor), 0.5 + 512.0 / 48000.0);
+    EXPECT_TRUE (processor.previewPlaying.load());
+}
+
+TEST (PreviewBlocks, BlockIncludesItsStartAndLeavesItsEndToTheNextBlock)
+{
+    VelmarisAudioProcessor processor;
+    const double start = 0.5;
+    const double end = start + 512.0 / 48000.0;
+    fillPreview (processor, { noteOnAt (60, start), noteOnAt (61, end), noteOnAt (62, 3.0) });
+    playFrom (processor, 48000.0, start);
+
+    EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0) });
+    EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (61, 0), 0) });
+}
+
+TEST (PreviewBlocks, ZeroSampleBlockAddsNothingAndKeepsThePosition)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 0.5), noteOnAt (61, 1.0) });
+    playFrom (processor, 48000.0, 0.5);
+
+    EXPECT_TRUE (runBlock (processor, 0, incomingNote()).empty());
+    EXPECT_EQ (Access::previewPosition (processor), 0.5);
+    EXPECT_TRUE (processor.previewPlaying.load());
+}
+
+TEST (PreviewBlocks, OneSampleBlockPutsEventsAndTheEndAtOffsetZero)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 0.0), noteOnAt (61, 0.0) });
+    Access::setPreviewEnd (processor, 1.0 / 48000.0); // ends inside the first one-sample block
+    playFrom (processor, 48000.0, 0.0);
+
+    const auto expected = concat ({ eventOf (noteOnAt (60, 0), 0), eventOf (noteOnAt (61, 0), 0) }, allNotesOffAt (0));
+    EXPECT_EQ (runBlock (processor, 1), expected);
+    EXPECT_FALSE (processor.previewPlaying.load());
+}
+
+TEST (PreviewBlocks, LastBlockEndsWithAllNotesOffOnEveryChannelAfterItsEvents)
+{
+    VelmarisAudioProcessor processor;
+    const auto noteOff = at (juce::MidiMessage::noteOff (1, 60), 0.26);
+    fillPreview (processor, { noteOnAt (60, 0.0), noteOff });
+    playFrom (processor, 48000.0, 0.25);
+
+    // Ends at 0.51, which a 16000-sample block from 0.25 reaches; the note-off lies 480 samples in.
+    const auto expected = concat ({ eventOf (noteOff, 480) }, allNotesOffAt (15999));
+    EXPECT_EQ (runBlock (processor, 16000, incomingNote()), expected);
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (Access::previewPosition (processor), 0.0);
+
+    EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
+}
+
+TEST (PreviewBlocks, IncomingMidiIsDroppedWhilePlayingAndPassesWhileStopped)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 5.0) });
+    processor.prepareToPlay (48000.0, 512);
+
+    EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
+
+    processor.startPreview();
+    EXPECT_TRUE (runBlock (processor, 512, incomingNote()).empty());
+}
+
+TEST (PreviewBlocks, StoppingMidwaySendsNothing)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 0.0), at (juce::MidiMessage::noteOff (1, 60), 1.0) });
+    playFrom (processor, 48000.0, 0.0);
+
+    EXPECT_EQ (runBlock (processor, 512).size(), 1u);
+    processor.stopPreview();
+
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (Access::previewPosition (processor), 0.0);
+    EXPECT_TRUE (runBlock (processor, 512).empty());
+    EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
+}
+
+TEST (PreviewBlocks, ReleasingResourcesStopsLikeStopPreview)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 0.0) });
+    playFrom (processor, 48000.0, 0.1);
+
+    processor.releaseResources();
+
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (Access::previewPosition (processor), 0.0);
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 1);
+}
+
+TEST (PreviewBlocks, StartingAnEmptyPreviewDoesNothing)
+{
+    VelmarisAudioProcessor processor;
+    processor.startPreview();
+
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (runBlock (processor, 64, incomingNote()), eventsOf (incomingNote()));
+}
+
+TEST (PreviewBlocks, AudioIsSilencedInEveryBlock)
+{
+    VelmarisAudioProcessor processor;
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    audio.setSample (0, 10, 0.5f);
+    juce::MidiBuffer midi;
+
+    processor.processBlock (audio, midi);
+
+    EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
+}
+
+//==============================================================================
+// The processor finds a block's first event by bisection; every block must still carry what a
+// walk over the whole sequence gives.
+namespace
+{
+struct ReferencePlayer
+{
+    const juce::MidiMessageSequence& sequence;
+    double sampleRate;
+    double end;
+    double position = 0.0;
+    bool playing = true;
+
+    juce::MidiBuffer renderBlock (int numSamples)
+    {
+        juce::MidiBuffer midi;
+        const double start = position;
+        const double blockEnd = start + numSamples / sampleRate;
+        const int last = numSamples - 1 > 0 ? numSamples - 1 : 0;
+
+        for (const auto* event : sequence)
+        {
+            const double t = event->message.getTimeStamp();
+
+            if (start <= t && t < blockEnd)
+                midi.addEvent (event->message, juce::jlimit (0, last, (int) std::floor ((t - start) * sampleRate)));
+        }
+
+        position = blockEnd;
+
+        if (blockEnd >= end)
+        {
+            for (int channel = 1; channel <= 16; ++channel)
+                midi.addEvent (juce::MidiMessage::allNotesOff (channel), last);
+
+            playing = false;
+            position = 0.0;
+        }
+
+        return midi;
+    }
+};
+
+// Dense and awkward on purpose: equal times, times on and next to block boundaries, meta events.
+std::vector<juce::MidiMessage> awkwardPreview()
+{
+    std::vector<juce::MidiMessage> messages;
+    juce::Random random (20240611);
+
+    for (int i = 0; i < 120; ++i)
+        messages.push_back (noteOnAt (40 + i % 40, random.nextDouble() * 0.3));
+
+    for (int i = 0; i < 30; ++i)
+    {
+        const double boundary = i * 64.0 / 48000.0;
+        messages.push_back (noteOnAt (90, boundary));
+        messages.push_back (noteOnAt (91, std::nextafter (boundary, 0.0)));
+        messages.push_back (noteOnAt (92, std::nextafter (boundary, 1.0)));
+        messages.push_back (at (juce::MidiMessage::controllerEvent (3, 7, i), boundary));
+    }
+
+    messages.push_back (at (juce::MidiMessage::tempoMetaEvent (545454), 0.0));
+    messages.push_back (at (juce::MidiMessage::textMetaEvent (3, "Conductor"), 0.0));
+    messages.push_back (at (juce::MidiMessage::noteOff (1, 40), 0.3));
+    return messages;
+}
+
+struct BlockPattern
+{
+    double sampleRate;
+    std::vector<int> blockSizes; // cycled until the preview ends
+};
+
+class PreviewBlocksMatchTheWholeSequenceWalk : public testing::TestWithParam<BlockPattern> {};
+} // namespace
+
+TEST_P (PreviewBlocksMatchTheWholeSequenceWalk, InEveryBlock)
+{
+    const auto& pattern = GetParam();
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, awkwardPreview());
+    playFrom (processor, pattern.sampleRate, 0.0);
+
+    ReferencePlayer reference { Access::previewSequence (processor), pattern.sampleRate, Access::previewEnd (processor) };
+    std::size_t blockIndex = 0;
+    int blocksPlayed = 0;
+    const int maxBlocks = 2'000'000;
+
+    while (reference.playing && blocksPlayed++ < maxBlocks)
+    {
+        const int numSamples = pattern.blockSizes[blockIndex++ % pattern.blockSizes.size()];
+        const auto expected = eventsOf (reference.renderBlock (numSamples));
+        const auto actual = runBlock (processor, numSamples, incomingNote());
+
+        ASSERT_EQ (actual, expected) << "block " << blocksPlayed << " of " << numSamples << " samples";
+        ASSERT_EQ (Access::previewPosition (processor), reference.position);
+        ASSERT_EQ (processor.previewPlaying.load(), reference.playing);
+    }
+
+    EXPECT_FALSE (reference.playing);
+}
+
+INSTANTIATE_TEST_SUITE_P (SizesAndRates, PreviewBlocksMatchTheWholeSequenceWalk,
+                          testing::Values (BlockPattern { 48000.0, { 512 } },
+                                           BlockPattern { 48000.0, { 64 } },
+                                           BlockPattern { 48000.0, { 1 } },
+                                           BlockPattern { 48000.0, { 0, 1 } },
+                                           BlockPattern { 44100.0, { 441, 0, 1, 2, 4096, 3, 127 } },
+                                           BlockPattern { 44100.0, { 1 } },
+                                           BlockPattern { 96000.0, { 7, 1000, 64 } },
+                                           BlockPattern { 22050.0, { 256, 1, 33 } },
+                                           BlockPattern { 192000.0, { 2048, 0, 480 } },
+                                           BlockPattern { 8000.0, { 100000 } },
+                                           BlockPattern { 11025.5, { 17, 1, 0, 300 } }));
+
+//==============================================================================
+namespace
+{
+// A type-1 file whose tracks share event times, so the merged order shows how ties are broken.
+juce::MidiFile multiTrackFile()
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+
+    juce::MidiMessageSequence conductor;
+    conductor.addEvent (juce::MidiMessage::textMetaEvent (3, "Conductor"), 0);
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (250000), 960);
+    file.addTrack (conductor);
+
+    for (int track = 0; track < 3; ++track)
+    {
+        juce::MidiMessageSequence notes;
+        notes.addEvent (juce::MidiMessage::programChange (track + 1, track), 0);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            notes.addEvent (juce::MidiMessage::noteOn (track + 1, 60 + i, (juce::uint8) 100), i * 480);
+            notes.addEvent (juce::MidiMessage::noteOff (track + 1, 60 + i, (juce::uint8) 0), i * 480 + 480);
+        }
+
+        file.addTrack (notes);
+    }
+
+    return file;
+}
+
+juce::MidiMessageSequence insertedEventByEvent (juce::MidiFile file)
+{
+    file.convertTimestampTicksToSeconds();
+    juce::MidiMessageSequence merged;
+
+    for (int track = 0; track < file.getNumTracks(); ++track)
+        for (const auto* event : *file.getTrack (track))
+            merged.addEvent (event->message, 0.0);
+
+    merged.sort();
+    merged.updateMatchedPairs();
+    return merged;
+}
+} // namespace
+
+TEST (PreviewSequence, ReadsEveryTrackMergedByTimeWithTiesInTrackOrder)
+{
+    ScopedScratchTempDirectory scratch;
+    const auto file = scratch.path().getChildFile ("merged.mid");
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (multiTrackFile().writeTo (stream, 1));
+    }
+    juce::MidiFile reread;
+    {
+        juce::FileInputStream stream (file);
+        ASSERT_TRUE (reread.readFrom (stream, true));
+    }
+
+    VelmarisAudioProcessor processor;
+    Access::loadPreviewSequence (processor, file);
+
+    const auto expected = insertedEventByEvent (reread);
+    const auto& actual = Access::previewSequence (processor);
+    ASSERT_EQ (actual.getNumEvents(), expected.getNumEvents());
+
+    for (int i = 0; i < expected.getNumEvents(); ++i)
+    {
+        const auto& want = expected.getEventPointer (i)->message;
+        const auto& got = actual.getEventPointer (i)->message;
+        ASSERT_EQ (eventOf (got, 0), eventOf (want, 0)) << "event " << i;
+        ASSERT_EQ (got.getTimeStamp(), want.getTimeStamp()) << "event " << i;
+        ASSERT_EQ (actual.getIndexOfMatchingKeyUp (i), expected.getIndexOfMatchingKeyUp (i)) << "event " << i;
+    }
+
+    // 960 ticks at 120 BPM, then 1920 ticks at 240 BPM: the last note-off is at 1 s + 1 s.
+    EXPECT_DOUBLE_EQ (Access::previewEnd (processor), 2.0 + 0.25);
+    EXPECT_EQ (Access::previewPosition (processor), 0.0);
+}
+
+TEST (PreviewSequence, UnreadableOrMissingFileLeavesItEmpty)
+{
+    ScopedScratchTempDirectory scratch;
+    const juce::File files[] = { writeText (scratch.path().getChildFile ("text.mid"), "not a MIDI file"),
+                                 scratch.path().getChildFile ("missing.mid") };
+
+    for (const auto& file : files)
+    {
+        VelmarisAudioProcessor processor;
+        fillPreview (processor, { noteOnAt (60, 1.0) });
+        Access::loadPreviewSequence (processor, file);
+
+        EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 0) << file.getFileName();
+        EXPECT_EQ (Access::previewEnd (processor), 0.0) << file.getFileName();
+    }
+}
+
+//==============================================================================
+TEST (PreparePreview, WithoutALoadedFileStopsAndRefuses)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 1.0) });
+    processor.startPreview();
+
+    juce::String error;
+    EXPECT_FALSE (processor.preparePreview (error));
+    EXPECT_EQ (error, "Load a MIDI file first.");
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 1);
+    EXPECT_FALSE (scratch.previewFile().exists());
+}
+
+TEST (PreparePreview, LoadedFileRemovedFromDiskCountsAsNoFile)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = writeSketch (scratch.path());
+    processor.loadedMidiFile.deleteFile();
+
+    juce::String error;
+    EXPECT_FALSE (processor.preparePreview (error));
+    EXPECT_EQ (error, "Load a MIDI file first.");
+}
+
+TEST (PreparePreview, WritesReadsAndPlaysTheFullArrangement)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = writeSketch (scratch.path());
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::String error;
+    ASSERT_TRUE (processor.preparePreview (error)) << error;
+    EXPECT_TRUE (error.isEmpty());
+    EXPECT_TRUE (scratch.previewFile().existsAsFile());
+    EXPECT_FALSE (processor.previewPlaying.load()) << "preparing does not start playback";
+
+    const auto& sequence = Access::previewSequence (processor);
+    ASSERT_GT (sequence.getNumEvents(), 0);
+    EXPECT_DOUBLE_EQ (Access::previewEnd (processor), sequence.getEndTime() + 0.25);
+
+    // 5760 ticks at 960 per quarter note and 545454 µs per quarter note: the sketch's notes end near 3.27 s.
+    EXPECT_NEAR (sequence.getEndTime(), 6 * 0.545454, 0.01);
+
+    processor.startPreview();
+    int blocks = 0;
+    std::size_t eventsPlayed = 0;
+
+    while (processor.previewPlaying.load() && blocks < 100000)
+    {
+        eventsPlayed += runBlock (processor, 512).size();
+        ++blocks;
+    }
+
+    EXPECT_EQ (eventsPlayed, (std::size_t) sequence.getNumEvents() + 16);
+    EXPECT_EQ (blocks, (int) std::ceil (Access::previewEnd (processor) * 48000.0 / 512.0));
+}
+
+TEST (PreparePreview, ConductorOnlyArrangementEndsInTheBlockThatReachesAQuarterSecond)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = writeSketch (scratch.path());
+    for (int section = 0; section < OrchestraSection::count; ++section)
+        processor.setSectionEnabled (section, false);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::String error;
+    ASSERT_TRUE (processor.preparePreview (error)) << error;
+    processor.startPreview();
+
+    const auto first = runBlock (processor, 512);
+    const auto tempo = eventOf (juce::MidiMessage::tempoMetaEvent (545454), 0);
+    EXPECT_NE (std::find (first.begin(), first.end(), tempo), first.end());
+
+    // 0.25 s at 48000 Hz is 12000 samples: the 24th block of 512 is the first to reach it.
+    for (int block = 2; block < 24; ++block)
+        ASSERT_TRUE (runBlock (processor, 512).empty()) << "block " << block;
+
+    EXPECT_EQ (runBlock (processor, 512), allNotesOffAt (511));
+    EXPECT_FALSE (processor.previewPlaying.load());
+}
+
+TEST (PreparePreview, WhilePlayingStopsAndOnlyStartPreviewRestartsFromZero)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = writeSketch (scratch.path());
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::String error;
+    ASSERT_TRUE (processor.preparePreview (error)) << error;
+    processor.startPreview();
+    runBlock (processor, 512);
+    runBlock (processor, 512);
+
+    ASSERT_TRUE (processor.preparePreview (error)) << error;
+    EXPECT_FALSE (processor.previewPlaying.load());
+    EXPECT_EQ (Access::previewPosition (processor), 0.0);
+
+    processor.startPreview();
+    EXPECT_TRUE (processor.previewPlaying.load());
+    EXPECT_FALSE (runBlock (processor, 512).empty()) << "the events at time 0 play again";
+}
+
+TEST (PreparePreview, WriterFailureKeepsItsMessageAndThePreviousSequence)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 1.0) });
+    processor.loadedMidiFile = writeText (scratch.path().getChildFile ("broken.mid"), "not a MIDI file");
+
+    juce::String error;
+    EXPECT_FALSE (processor.preparePreview (error));
+    EXPECT_EQ (error, "The selected file is not a readable Standard MIDI File.");
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 1);
+}
+
+TEST (PreparePreview, NeverWritesThroughALinkAtThePreviewPath)
+{
+    ScopedScratchTempDirectory scratch;
+    const auto victim = writeText (scratch.path().getChildFile ("someone-elses.txt"), "keep me");
+    ASSERT_TRUE (victim.createSymbolicLink (scratch.previewFile(), false));
+
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 1.0) });
+    processor.loadedMidiFile = writeSketch (scratch.path());
+
+    juce::String error;
+    EXPECT_FALSE (processor.preparePreview (error));
+    EXPECT_EQ (error, "Could not create: " + scratch.previewFile().getFullPathName());
+    EXPECT_EQ (victim.loadFileAsString(), "keep me");
+    EXPECT_TRUE (scratch.previewFile().isSymbolicLink());
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 1);
+}
+
+TEST (PreparePreview, NeverWritesThroughADanglingLinkAtThePreviewPath)
+{
+    ScopedScratchTempDirectory scratch;
+    const auto target = scratch.path().getChildFile ("not-yet-there.mid");
+    ASSERT_TRUE (juce::File::createSymbolicLink (scratch.previewFile(), target.getFullPathName(), false));
+
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = writeSketch (scratch.path());
+
+    juce::String error;
+    EXPECT_FALSE (processor.preparePreview (error));
+    EXPECT_EQ (error, "Could not create: " + scratch.previewFile().getFullPathName());
+    EXPECT_FALSE (target.exists());
+}

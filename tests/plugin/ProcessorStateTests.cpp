@@ -1,0 +1,331 @@
+#include "ProcessorTestAccess.h"
+#include "ProcessorTestSupport.h"
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+std::string text (const juce::String& s) { return s.toStdString(); }
+
+// JUCE's ValueTree stream form of a new processor's state.
+const char freshStateBytes[] =
+    "VelmarisAudioState\0" "\x01\x08"              // type; eight properties
+    "loadedMidi\0"         "\x01\x02" "\x05" "\0"  // two bytes follow: string marker, empty text
+    "style\0"              "\x01\x05" "\x01" "\0\0\0\0" // five bytes follow: int marker, 0
+    "section0\0"           "\x01\x01" "\x02"       // one byte follows: true
+    "section1\0"           "\x01\x01" "\x02"
+    "section2\0"           "\x01\x01" "\x02"
+    "section3\0"           "\x01\x01" "\x02"
+    "section4\0"           "\x01\x01" "\x02"
+    "section5\0"           "\x01\x01" "\x02"
+    "\0";                                          // no children
+
+juce::MemoryBlock freshState() { return { freshStateBytes, sizeof (freshStateBytes) - 1 }; }
+
+juce::MemoryBlock bytesOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock saveState (VelmarisAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+juce::ValueTree savedTree (VelmarisAudioProcessor& processor)
+{
+    const auto block = saveState (processor);
+    return juce::ValueTree::readFromData (block.getData(), block.getSize());
+}
+
+void restore (VelmarisAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::StringArray propertyNames (const juce::ValueTree& tree)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.add (tree.getPropertyName (i).toString());
+
+    return names;
+}
+
+const SectionSwitches allSectionsOn { { 0, true }, { 1, true }, { 2, true }, { 3, true }, { 4, true }, { 5, true } };
+
+TEST (ProcessorState, ANewProcessorSavesExactlyTheseBytes)
+{
+    VelmarisAudioProcessor processor;
+    EXPECT_EQ (saveState (processor), freshState());
+}
+
+TEST (ProcessorState, SavingReplacesWhateverTheBlockHeld)
+{
+    VelmarisAudioProcessor processor;
+    juce::MemoryBlock block (4096, false);
+    block.fillWith (0xab);
+
+    processor.getStateInformation (block);
+
+    EXPECT_EQ (block, freshState());
+}
+
+TEST (ProcessorState, SavesPathStyleAndEverySwitchInAscendingKeyOrder)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("sketch.mid"));
+    juce::String message;
+    ASSERT_TRUE (processor.loadMidiFile (file, message)) << text (message);
+    processor.setStyle (4);
+    processor.setSectionEnabled (9, false);
+    processor.setSectionEnabled (2, false);
+    processor.setSectionEnabled (-1, true);
+
+    const auto tree = savedTree (processor);
+
+    EXPECT_EQ (tree.getType().toString(), "VelmarisAudioState");
+    EXPECT_EQ (tree.getNumChildren(), 0);
+    EXPECT_EQ (text (propertyNames (tree).joinIntoString (" ")),
+               "loadedMidi style section-1 section0 section1 section2 section3 section4 section5 section9");
+    EXPECT_TRUE (tree["loadedMidi"].isString());
+    EXPECT_EQ (text (tree["loadedMidi"].toString()), text (file.getFullPathName()));
+    EXPECT_TRUE (tree["style"].isInt());
+    EXPECT_EQ ((int) tree["style"], 4);
+    EXPECT_TRUE (tree["section2"].isBool());
+    EXPECT_FALSE ((bool) tree["section2"]);
+    EXPECT_TRUE ((bool) tree["section3"]);
+    EXPECT_FALSE ((bool) tree["section9"]);
+}
+
+TEST (ProcessorState, SavesAPathWhoseFileHasGone)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("gone.mid"));
+    juce::String message;
+    ASSERT_TRUE (processor.loadMidiFile (file, message));
+    file.deleteFile();
+
+    EXPECT_EQ (text (savedTree (processor)["loadedMidi"].toString()), text (file.getFullPathName()));
+}
+
+TEST (ProcessorState, ANewProcessorsStateRestoresTheDefaults)
+{
+    VelmarisAudioProcessor source;
+    VelmarisAudioProcessor target;
+
+    restore (target, saveState (source));
+
+    EXPECT_EQ (target.loadedMidiFile, juce::File());
+    expectDefaultAnalysis (target.analysis);
+    EXPECT_EQ (target.style, 0);
+    EXPECT_EQ (ProcessorTestAccess::sections (target), allSectionsOn);
+}
+
+TEST (ProcessorState, RestoringReloadsTheRememberedFile)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor source;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("sketch.midi"), 6, 55);
+    juce::String message;
+    ASSERT_TRUE (source.loadMidiFile (file, message)) << text (message);
+    source.setStyle (2);
+    source.setSectionEnabled (OrchestraSection::brass, false);
+    source.setSectionEnabled (9, false);
+
+    VelmarisAudioProcessor target;
+    restore (target, saveState (source));
+
+    EXPECT_EQ (target.loadedMidiFile, file);
+    EXPECT_TRUE (target.analysis.valid);
+    expectSameAnalysis (target.analysis, source.analysis);
+    EXPECT_EQ (target.style, 2);
+    EXPECT_FALSE (target.isSectionEnabled (OrchestraSection::brass));
+    EXPECT_EQ (ProcessorTestAccess::sections (target).size(), 6u) << "keys outside 0 to 5 are not restored";
+    // The target saves what the source saved, except the key it did not restore.
+    auto expected = savedTree (source);
+    expected.removeProperty ("section9", nullptr);
+    EXPECT_EQ (saveState (target), bytesOf (expected));
+}
+
+// Restores a tree into a processor that has a file loaded, style 3, Brass off and a drag folder.
+struct PartialState
+{
+    const char* name;
+    std::function<juce::ValueTree()> makeTree;
+    int expectedStyle;
+    SectionSwitches expectedSections;
+};
+
+class ProcessorPartialStates : public testing::TestWithParam<PartialState>
+{
+};
+
+TEST_P (ProcessorPartialStates, ChangeOnlyWhatTheyHoldAndDropTheDragFiles)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("kept.mid"));
+    juce::String message;
+    ASSERT_TRUE (processor.loadMidiFile (file, message)) << text (message);
+    processor.setStyle (3);
+    processor.setSectionEnabled (OrchestraSection::brass, false);
+    const auto analysisBefore = processor.analysis;
+    const auto folder = scratch.makeDragFolder();
+    ProcessorTestAccess::setDragFolder (processor, folder);
+
+    restore (processor, bytesOf (GetParam().makeTree()));
+
+    EXPECT_EQ (processor.loadedMidiFile, file);
+    expectSameAnalysis (processor.analysis, analysisBefore);
+    EXPECT_EQ (processor.style, GetParam().expectedStyle);
+    EXPECT_EQ (ProcessorTestAccess::sections (processor), GetParam().expectedSections);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (ProcessorTestAccess::dragFolder (processor), juce::File());
+}
+
+SectionSwitches brassOff()
+{
+    auto sections = allSectionsOn;
+    sections[OrchestraSection::brass] = false;
+    return sections;
+}
+
+SectionSwitches brassAndSynthOff()
+{
+    auto sections = brassOff();
+    sections[OrchestraSection::synth] = false;
+    return sections;
+}
+
+const PartialState partialStates[] {
+    { "OnlyStyle", [] { return juce::ValueTree ("VelmarisAudioState").setProperty ("style", 5, nullptr); }, 5, brassOff() },
+    { "StyleOutOfRange", [] { return juce::ValueTree ("VelmarisAudioState").setProperty ("style", 9, nullptr); }, 9,
+      brassOff() },
+    { "NoStyleGivesCinematic",
+      [] { return juce::ValueTree ("VelmarisAudioState").setProperty ("section5", false, nullptr); }, 0,
+      brassAndSynthOff() },
+    { "EmptyPathKeepsTheFile",
+      [] { return juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", "", nullptr).setProperty ("style", 1, nullptr); },
+      1, brassOff() },
+    { "SwitchBackOnAndUnknownKeysIgnored",
+      []
+      {
+          return juce::ValueTree ("VelmarisAudioState")
+              .setProperty ("style", 3, nullptr)
+              .setProperty ("section1", true, nullptr)
+              .setProperty ("section6", false, nullptr)
+              .setProperty ("section-1", false, nullptr);
+      },
+      3, allSectionsOn },
+    { "AnyTreeTypeIsApplied", [] { return juce::ValueTree ("SomethingElse").setProperty ("style", 2, nullptr); }, 2,
+      brassOff() },
+};
+
+INSTANTIATE_TEST_SUITE_P (All, ProcessorPartialStates, testing::ValuesIn (partialStates),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (ProcessorState, APathWhoseFileIsMissingIsRememberedButNotLoaded)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("loaded.mid"));
+    juce::String message;
+    ASSERT_TRUE (processor.loadMidiFile (file, message));
+    const auto analysisBefore = processor.analysis;
+    const auto missing = scratch.files().getChildFile ("deleted.mid");
+
+    restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", missing.getFullPathName(), nullptr)));
+
+    EXPECT_EQ (processor.loadedMidiFile, missing);
+    EXPECT_FALSE (ProcessorTestAccess::hasLoadedFile (processor));
+    expectSameAnalysis (processor.analysis, analysisBefore);
+    EXPECT_EQ (text (savedTree (processor)["loadedMidi"].toString()), text (missing.getFullPathName()));
+
+    // Once the path names a file again, it counts as loaded.
+    writeMidiFixture (missing);
+    EXPECT_TRUE (ProcessorTestAccess::hasLoadedFile (processor));
+}
+
+TEST (ProcessorState, AnExistingFileThatIsNoMidiFileIsLoadedSilentlyWithAnInvalidAnalysis)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = scratch.files().getChildFile ("notes.txt");
+    file.replaceWithText ("not a MIDI file");
+
+    restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", file.getFullPathName(), nullptr)));
+
+    EXPECT_EQ (processor.loadedMidiFile, file);
+    EXPECT_TRUE (ProcessorTestAccess::hasLoadedFile (processor));
+    expectSameAnalysis (processor.analysis, ArrangementEngine().analyseFile (file));
+    EXPECT_FALSE (processor.analysis.valid);
+}
+
+TEST (ProcessorState, RestoringLeavesAPlayingPreviewPlaying)
+{
+    VelmarisAudioProcessor processor;
+    ProcessorTestAccess::startPlayingAt (processor, 3.0);
+
+    restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("style", 4, nullptr)));
+
+    EXPECT_EQ (processor.style, 4);
+    EXPECT_TRUE (processor.previewPlaying.load());
+    EXPECT_EQ (ProcessorTestAccess::previewPosition (processor), 3.0);
+}
+
+struct UnreadableState
+{
+    const char* name;
+    std::vector<char> bytes;
+    int sizeAdjustment; // added to the size passed, to model a host's wrong size
+    bool passNull;
+};
+
+class ProcessorUnreadableStates : public testing::TestWithParam<UnreadableState>
+{
+};
+
+TEST_P (ProcessorUnreadableStates, ChangeNothingAtAll)
+{
+    ScratchFolder scratch;
+    VelmarisAudioProcessor processor;
+    const auto file = writeMidiFixture (scratch.files().getChildFile ("kept.mid"));
+    juce::String message;
+    ASSERT_TRUE (processor.loadMidiFile (file, message));
+    processor.setStyle (5);
+    processor.setSectionEnabled (0, false);
+    const auto folder = scratch.makeDragFolder();
+    ProcessorTestAccess::setDragFolder (processor, folder);
+    const auto before = saveState (processor);
+
+    const auto& state = GetParam();
+    processor.setStateInformation (state.passNull ? nullptr : state.bytes.data(),
+                                   (int) state.bytes.size() + state.sizeAdjustment);
+
+    EXPECT_EQ (saveState (processor), before);
+    EXPECT_TRUE (processor.analysis.valid);
+    EXPECT_TRUE (folder.getChildFile ("Strings.mid").existsAsFile());
+    EXPECT_EQ (ProcessorTestAccess::dragFolder (processor), folder);
+}
+
+const UnreadableState unreadableStates[] {
+    { "Empty", {}, 0, false },
+    { "Null", {}, 0, true },
+    { "NullWithASize", {}, 16, true },
+    { "NegativeSize", { 'V', 'e', 'l', '\0', '\0', '\0' }, -7, false },
+    { "StartsWithAnEmptyType", { '\0', '\x01', '\x01', 's', 't', 'y', 'l', 'e', '\0' }, 0, false },
+    { "SingleZeroByte", { '\0' }, 0, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (All, ProcessorUnreadableStates, testing::ValuesIn (unreadableStates),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace
