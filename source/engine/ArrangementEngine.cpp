@@ -1,28 +1,108 @@
 #include "ArrangementEngine.h"
 
 #include "ArrangementTracks.h"
+#include "InstrumentTrack.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+// Opens and reads a whole file; the stream is released on return. Analysis and writers share the messages.
+bool readMidiFile (const juce::File& source, juce::MidiFile& result, juce::String& error)
+{
+    const auto stream = source.createInputStream();
+
+    // POSIX systems open a folder for reading; it still cannot be read as a file.
+    if (stream == nullptr || ! stream->openedOk() || source.isDirectory())
+    {
+        error = "Could not open the selected MIDI file.";
+        return false;
+    }
+
+    if (! result.readFrom (*stream, true))
+    {
+        error = "The selected file is not a readable Standard MIDI File.";
+        return false;
+    }
+
+    return true;
+}
+
+// What both writers make of the source before they build tracks.
+struct ArrangementMaterial
+{
+    int ticksPerQuarterNote = 960;
+    VoiceLists voices;
+    double pulseEndTick = 0.0;
+};
+
+// A damaged file can place a note so late that its pulse alone (one hit per bar) would exhaust
+// memory, or beyond the whole ticks a written file can hold; no real piece comes near either.
+bool fitsInAnArrangement (const ArrangementMaterial& material)
+{
+    constexpr double maxBars = 1'000'000.0;
+    const auto bars = material.pulseEndTick / (4.0 * material.ticksPerQuarterNote);
+    return bars <= maxBars && material.pulseEndTick <= std::numeric_limits<int>::max();
+}
+
+bool readArrangementMaterial (const juce::File& source, EmptyLowListRule rule, ArrangementMaterial& result,
+                              juce::String& error)
+{
+    juce::MidiFile midiFile;
+
+    if (! readMidiFile (source, midiFile, error))
+        return false;
+
+    const auto notes = collectNoteEvents (midiFile);
+
+    if (notes.empty())
+    {
+        error = "The MIDI file contains no playable note events.";
+        return false;
+    }
+
+    result.ticksPerQuarterNote = ticksPerQuarterNoteOf (midiFile);
+    result.voices = splitIntoVoiceLists (notes, rule);
+
+    // The pulse runs to the end of the whole source, whichever instruments play it.
+    for (const auto& note : notes)
+        result.pulseEndTick = std::max (result.pulseEndTick, note.endTick);
+
+    if (! fitsInAnArrangement (result))
+    {
+        error = "The MIDI file is too long to arrange.";
+        return false;
+    }
+
+    return true;
+}
+
+// Adds the part's track, playing the voice list of its role or the pulse; a part of any other role adds nothing.
+void addInstrumentTrack (juce::MidiFile& file, const InstrumentPart& part, const ArrangementMaterial& material, int style)
+{
+    const auto& voices = material.voices;
+
+    switch (part.voiceRole)
+    {
+        case VoiceRole::upper: file.addTrack (buildInstrumentTrack (part, voices.upper, style)); break;
+        case VoiceRole::inner: file.addTrack (buildInstrumentTrack (part, voices.inner, style)); break;
+        case VoiceRole::low:   file.addTrack (buildInstrumentTrack (part, voices.low, style)); break;
+        case VoiceRole::pulse:
+            file.addTrack (buildPulseTrack (style, material.ticksPerQuarterNote, material.pulseEndTick));
+            break;
+        default: break;
+    }
+}
+} // namespace
 
 MidiAnalysis ArrangementEngine::analyseFile (const juce::File& file) const
 {
-    const auto failure = [] (const char* message)
-    {
-        MidiAnalysis analysis;
-        analysis.errorMessage = message;
-        return analysis;
-    };
-
     juce::MidiFile midiFile;
+    MidiAnalysis unreadable;
 
-    {
-        const auto stream = file.createInputStream();
-
-        // POSIX systems open a folder for reading; it still cannot be read as a file.
-        if (stream == nullptr || ! stream->openedOk() || file.isDirectory())
-            return failure ("Could not open the selected MIDI file.");
-
-        if (! midiFile.readFrom (*stream, true))
-            return failure ("The selected file is not a readable Standard MIDI File.");
-    }
+    if (! readMidiFile (file, midiFile, unreadable.errorMessage))
+        return unreadable;
 
     return analyseMidiFile (midiFile);
 }
@@ -30,9 +110,9 @@ MidiAnalysis ArrangementEngine::analyseFile (const juce::File& file) const
 bool ArrangementEngine::writeSectionFiles (const juce::File& source, const juce::File& destinationFolder, int style,
                                            const SectionSwitches& sections, juce::String& error) const
 {
-    ArrangementSource material;
+    ArrangementMaterial material;
 
-    if (! readArrangementSource (source, material, error))
+    if (! readArrangementMaterial (source, EmptyLowListRule::copyInner, material, error))
         return false;
 
     if (! destinationFolder.createDirectory())
@@ -40,9 +120,6 @@ bool ArrangementEngine::writeSectionFiles (const juce::File& source, const juce:
         error = "Could not create the export folder.";
         return false;
     }
-
-    const auto voices = splitIntoVoiceLists (material.notes, EmptyLowListRule::copyInner);
-    const auto pulseEnd = latestEndTick (material.notes);
 
     for (int section = 0; section < OrchestraSection::count; ++section)
     {
@@ -54,7 +131,7 @@ bool ArrangementEngine::writeSectionFiles (const juce::File& source, const juce:
 
         for (const auto& part : buildInstrumentTable (style))
             if (part.section == section)
-                addInstrumentTrack (sectionFile, part, voices, style, material.ticksPerQuarterNote, pulseEnd);
+                addInstrumentTrack (sectionFile, part, material, style);
 
         if (sectionFile.getNumTracks() > 0
             && ! writeMidiFile (sectionFile, destinationFolder.getChildFile (sectionFileName (section)), error))
@@ -67,13 +144,10 @@ bool ArrangementEngine::writeSectionFiles (const juce::File& source, const juce:
 bool ArrangementEngine::writeFullArrangement (const juce::File& source, const juce::File& destinationFile, int style,
                                               const SectionSwitches& sections, juce::String& error) const
 {
-    ArrangementSource material;
+    ArrangementMaterial material;
 
-    if (! readArrangementSource (source, material, error))
+    if (! readArrangementMaterial (source, EmptyLowListRule::evenPositions, material, error))
         return false;
-
-    const auto voices = splitIntoVoiceLists (material.notes, EmptyLowListRule::evenPositions);
-    const auto pulseEnd = latestEndTick (material.notes);
 
     juce::MidiFile arrangement;
     arrangement.setTicksPerQuarterNote (material.ticksPerQuarterNote);
@@ -81,7 +155,7 @@ bool ArrangementEngine::writeFullArrangement (const juce::File& source, const ju
 
     for (const auto& part : buildInstrumentTable (style))
         if (isSectionEnabledIn (sections, part.section))
-            addInstrumentTrack (arrangement, part, voices, style, material.ticksPerQuarterNote, pulseEnd);
+            addInstrumentTrack (arrangement, part, material, style);
 
     return writeMidiFile (arrangement, destinationFile, error);
 }

@@ -36,49 +36,6 @@ VoiceLists splitIntoVoiceLists (const std::vector<NoteEvent>& notes, EmptyLowLis
     return voices;
 }
 
-bool readArrangementSource (const juce::File& source, ArrangementSource& result, juce::String& error)
-{
-    juce::MidiFile midiFile;
-
-    {
-        const auto stream = source.createInputStream();
-
-        // POSIX systems open a folder for reading; it still cannot be read as a file.
-        if (stream == nullptr || ! stream->openedOk() || source.isDirectory())
-        {
-            error = "Could not open the selected MIDI file.";
-            return false;
-        }
-
-        if (! midiFile.readFrom (*stream, true))
-        {
-            error = "The selected file is not a readable Standard MIDI File.";
-            return false;
-        }
-    }
-
-    result.notes = collectNoteEvents (midiFile);
-
-    if (result.notes.empty())
-    {
-        error = "The MIDI file contains no playable note events.";
-        return false;
-    }
-
-    result.ticksPerQuarterNote = ticksPerQuarterNoteOf (midiFile);
-    return true;
-}
-
-double latestEndTick (const std::vector<NoteEvent>& notes)
-{
-    double latest = 0.0;
-
-    for (const auto& note : notes)
-        latest = std::max (latest, note.endTick);
-
-    return latest;
-}
-
 namespace
 {
 int pulseNoteNumber (int style) { return style == ArrangementStyle::horror ? 35 : 36; }
@@ -124,17 +81,4 @@ juce::MidiMessageSequence buildConductorTrack()
     track.addEvent (juce::MidiMessage::tempoMetaEvent (545454).withTimeStamp (0.0));
     track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4).withTimeStamp (0.0));
     return track;
-}
-
-void addInstrumentTrack (juce::MidiFile& file, const InstrumentPart& part, const VoiceLists& voices,
-                         int style, int ticksPerQuarterNote, double pulseEndTick)
-{
-    switch (part.voiceRole)
-    {
-        case VoiceRole::upper: file.addTrack (buildInstrumentTrack (part, voices.upper, style)); break;
-        case VoiceRole::inner: file.addTrack (buildInstrumentTrack (part, voices.inner, style)); break;
-        case VoiceRole::low:   file.addTrack (buildInstrumentTrack (part, voices.low, style)); break;
-        case VoiceRole::pulse: file.addTrack (buildPulseTrack (style, ticksPerQuarterNote, pulseEndTick)); break;
-        default:               break;
-    }
 }

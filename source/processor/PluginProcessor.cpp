@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "ValueTreeDataCheck.h"
 #include "editor/PluginEditor.h"
 
 namespace
@@ -64,8 +65,8 @@ void VelmarisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmarisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // A host may hand over a null pointer or a negative size; both mean no readable state.
-    if (data == nullptr || sizeInBytes <= 0)
+    // A null pointer, a size below one and data that fails the stream check hold no readable state.
+    if (data == nullptr || sizeInBytes <= 0 || ! isWellFormedValueTreeData (data, (size_t) sizeInBytes))
         return;
 
     const auto state = juce::ValueTree::readFromData (data, (size_t) sizeInBytes);

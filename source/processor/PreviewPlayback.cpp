@@ -164,6 +164,10 @@ void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSampl
         if (time >= blockEnd)
             break;
 
+        // Meta events belong to files only: on a MIDI port their 0xFF status byte is a System Reset.
+        if (message.isMetaEvent())
+            continue;
+
         const auto offset = static_cast<int> (std::floor ((time - blockStart) * sampleRate));
         midi.addEvent (message, juce::jlimit (0, lastOffset, offset));
     }

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P (
                    { TrackBytes().trackName (0, "Piano").controller (0, 1, 64, 127).tempo (0, 500000)
                                  .endOfTrack (960) },
                    {} }),
-    [] (const testing::TestParamInfo<NoteCase>& testCase) { return std::string (testCase.param.name); });
+    midi_fixtures::CaseName());
 
 TEST (CollectNoteEvents, LeavesTheGivenFileUnchanged)
 {

@@ -32,18 +32,33 @@ TrackBytes oneNote (juce::uint32 end = 960)
     return TrackBytes().noteOn (0, 1, 60, 100).noteOff (end, 1, 60).endOfTrack (end);
 }
 
-void expectDefaultsApartFromError (const MidiAnalysis& analysis)
+void expectSameRecord (const MidiAnalysis& actual, const MidiAnalysis& expected)
 {
-    const MidiAnalysis defaults;
+    EXPECT_EQ (actual.valid, expected.valid);
+    EXPECT_EQ (actual.numTracks, expected.numTracks);
+    EXPECT_EQ (actual.numNotes, expected.numNotes);
+    EXPECT_EQ (actual.ticksPerQuarterNote, expected.ticksPerQuarterNote);
+    EXPECT_EQ (actual.timeSignatureNumerator, expected.timeSignatureNumerator);
+    EXPECT_EQ (actual.timeSignatureDenominator, expected.timeSignatureDenominator);
+    EXPECT_DOUBLE_EQ (actual.tempoBpm, expected.tempoBpm);
+    EXPECT_DOUBLE_EQ (actual.durationSeconds, expected.durationSeconds);
+    EXPECT_EQ (actual.keyName, expected.keyName);
+    EXPECT_EQ (actual.errorMessage, expected.errorMessage);
+}
+
+TEST (MidiAnalysisRecord, StartsWithTheDefaults)
+{
+    const MidiAnalysis analysis;
     EXPECT_FALSE (analysis.valid);
-    EXPECT_EQ (analysis.numTracks, defaults.numTracks);
-    EXPECT_EQ (analysis.numNotes, defaults.numNotes);
-    EXPECT_EQ (analysis.ticksPerQuarterNote, defaults.ticksPerQuarterNote);
-    EXPECT_EQ (analysis.timeSignatureNumerator, defaults.timeSignatureNumerator);
-    EXPECT_EQ (analysis.timeSignatureDenominator, defaults.timeSignatureDenominator);
-    EXPECT_EQ (analysis.tempoBpm, defaults.tempoBpm);
-    EXPECT_EQ (analysis.durationSeconds, defaults.durationSeconds);
-    EXPECT_EQ (analysis.keyName, defaults.keyName);
+    EXPECT_EQ (analysis.numTracks, 0);
+    EXPECT_EQ (analysis.numNotes, 0);
+    EXPECT_EQ (analysis.ticksPerQuarterNote, 960);
+    EXPECT_EQ (analysis.timeSignatureNumerator, 4);
+    EXPECT_EQ (analysis.timeSignatureDenominator, 4);
+    EXPECT_EQ (analysis.tempoBpm, 110.0);
+    EXPECT_EQ (analysis.durationSeconds, 0.0);
+    EXPECT_EQ (analysis.keyName, "Unknown");
+    EXPECT_TRUE (analysis.errorMessage.isEmpty());
 }
 
 //==============================================================================
@@ -68,8 +83,9 @@ TEST_P (AnalyseFileFailure, GivesDefaultRecordWithMessage)
     const ScratchFolder scratch;
     const auto analysis = ArrangementEngine().analyseFile (GetParam().makeInput (scratch));
 
-    EXPECT_EQ (analysis.errorMessage, juce::String (GetParam().expectedMessage));
-    expectDefaultsApartFromError (analysis);
+    MidiAnalysis expected;
+    expected.errorMessage = GetParam().expectedMessage;
+    expectSameRecord (analysis, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -99,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P (
                           return s.write ("truncated.mid", bytes);
                       },
                       notReadable }),
-    [] (const testing::TestParamInfo<FailureCase>& testCase) { return std::string (testCase.param.name); });
+    midi_fixtures::CaseName());
 
 //==============================================================================
 TEST (AnalyseFile, FileWithOnlyMetaEventsReportsWhatItSays)
@@ -110,16 +126,15 @@ TEST (AnalyseFile, FileWithOnlyMetaEventsReportsWhatItSays)
                                            TrackBytes().trackName (0, "Empty").endOfTrack (0) },
                                          480);
 
-    EXPECT_FALSE (analysis.valid);
-    EXPECT_EQ (analysis.errorMessage, "The MIDI file contains no playable note events.");
-    EXPECT_EQ (analysis.numNotes, 0);
-    EXPECT_EQ (analysis.numTracks, 2);
-    EXPECT_EQ (analysis.ticksPerQuarterNote, 480);
-    EXPECT_EQ (analysis.tempoBpm, 120.0);
-    EXPECT_EQ (analysis.timeSignatureNumerator, 3);
-    EXPECT_EQ (analysis.timeSignatureDenominator, 4);
-    EXPECT_EQ (analysis.keyName, "D major");
-    EXPECT_DOUBLE_EQ (analysis.durationSeconds, 3.0);
+    MidiAnalysis expected;
+    expected.numTracks = 2;
+    expected.ticksPerQuarterNote = 480;
+    expected.timeSignatureNumerator = 3;
+    expected.tempoBpm = 120.0;
+    expected.durationSeconds = 3.0;
+    expected.keyName = "D major";
+    expected.errorMessage = "The MIDI file contains no playable note events.";
+    expectSameRecord (analysis, expected);
 }
 
 TEST (AnalyseFile, VelocityZeroNoteOnsAloneAreNoPlayableNotes)
@@ -187,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P (Divisions, TicksPerQuarterNote,
                                            DivisionCase { "smpte_30_fps_80_subframes", 0xe250, 960 },
                                            DivisionCase { "top_bit_only", 0x8000, 960 },
                                            DivisionCase { "zero", 0, 960 }),
-                          [] (const testing::TestParamInfo<DivisionCase>& testCase) { return std::string (testCase.param.name); });
+                          midi_fixtures::CaseName());
 
 //==============================================================================
 struct TempoCase
@@ -242,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P (
                                   .endOfTrack (3840) },
                     110.0,
                     2.1818181818181817 }),
-    [] (const testing::TestParamInfo<TempoCase>& testCase) { return std::string (testCase.param.name); });
+    midi_fixtures::CaseName());
 
 TEST (Duration, EndOfTrackTwoBarsAfterTheLastNoteCounts)
 {
@@ -293,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P (
         TimeSignatureCase { "exponent_beyond_an_int_is_passed_over",
                             { TrackBytes().timeSignature (0, 3, 2).timeSignature (960, 5, 40).endOfTrack (960), oneNote() },
                             3, 4 }),
-    [] (const testing::TestParamInfo<TimeSignatureCase>& testCase) { return std::string (testCase.param.name); });
+    midi_fixtures::CaseName());
 
 //==============================================================================
 struct KeyCase
@@ -335,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P (
         KeyCase { "longer_payload_ending_zero_is_major", { keyEvent ({ 0x02, 0x01, 0x00 }), oneNote() }, "D major" },
         KeyCase { "empty_event_reads_as_no_sharps", { keyEvent ({}), oneNote() }, "C major" },
         KeyCase { "empty_event_still_wins_as_first", { keyEvent ({}), TrackBytes().keySignature (0, 3, false).endOfTrack (0), oneNote() }, "C major" }),
-    [] (const testing::TestParamInfo<KeyCase>& testCase) { return std::string (testCase.param.name); });
+    midi_fixtures::CaseName());
 
 TEST (KeySignature, EveryCountNamesItsKey)
 {

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace midi_fixtures
@@ -140,6 +141,13 @@ inline Bytes bytesOf (const juce::MidiFile& file)
     const auto* data = static_cast<const juce::uint8*> (stream.getData());
     return { data, data + stream.getDataSize() };
 }
+
+// Names each case of a parameterised test after its `name` member.
+struct CaseName
+{
+    template <typename ParamInfo>
+    std::string operator() (const ParamInfo& info) const { return info.param.name; }
+};
 
 // A fresh folder inside the temporary directory, deleted with everything in it at the end of scope.
 class ScratchFolder

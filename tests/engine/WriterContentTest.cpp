@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using namespace writer_fixtures;
 
 namespace
@@ -30,6 +33,16 @@ const std::vector<Instrument> orchestra {
 bool playedIn (const Instrument& instrument, int style)
 {
     return style != 5 || (instrument.section != 3 && instrument.section != 5);
+}
+
+std::vector<juce::String> namesOf (const std::function<bool (const Instrument&)>& isIncluded,
+                                   std::vector<juce::String> names = {})
+{
+    for (const auto& instrument : orchestra)
+        if (isIncluded (instrument))
+            names.push_back (instrument.name);
+
+    return names;
 }
 
 // Six source notes in sorted order, chosen so that each voice list differs from the others:
@@ -111,7 +124,18 @@ juce::File writeSketchWithTempoAndKey (const juce::File& destination)
     return destination;
 }
 
-void expectInstrumentTrack (const RawTrack& track, const Instrument& instrument)
+// Every sketch note is played at velocity 100; the style scales it through its table and its factor.
+int expectedVelocity (const Instrument& instrument, int style)
+{
+    for (const auto& part : buildInstrumentTable (style))
+        if (part.name == instrument.name)
+            return juce::jlimit (24, 120, (int) std::lround (100.0 * part.velocityScale * styleVelocityFactor (style)));
+
+    ADD_FAILURE() << instrument.name << " is not in the table of style " << style;
+    return 0;
+}
+
+void expectInstrumentTrack (const RawTrack& track, const Instrument& instrument, int style)
 {
     SCOPED_TRACE (instrument.name);
     ASSERT_GE (track.events.size(), 2u);
@@ -126,6 +150,9 @@ void expectInstrumentTrack (const RawTrack& track, const Instrument& instrument)
     {
         EXPECT_EQ (track.events[1].bytes, bytesOf ({ 0xbf + instrument.channel, instrument.program }));
         EXPECT_EQ (noteOnsOf (track), expectedNoteOns (sketch, positionsOf (instrument.list), instrument.transpose));
+
+        for (const auto& noteOn : track.noteOns())
+            EXPECT_EQ (noteOn.bytes[2], expectedVelocity (instrument, style));
     }
 
     for (const auto& event : track.events)
@@ -135,6 +162,13 @@ void expectInstrumentTrack (const RawTrack& track, const Instrument& instrument)
             EXPECT_EQ (event.channel(), instrument.channel);
         }
     }
+}
+
+void expectInstrumentTracks (const RawMidiFile& file, int style)
+{
+    for (const auto& instrument : orchestra)
+        if (const auto* track = file.trackNamed (instrument.name); track != nullptr)
+            expectInstrumentTrack (*track, instrument, style);
 }
 
 void expectNoSourceMeta (const RawMidiFile& file, size_t firstTrack)
@@ -163,11 +197,8 @@ TEST_P (WriterContent, FullArrangementHoldsConductorThenEveryInstrumentInTableOr
     ASSERT_TRUE (engine.writeFullArrangement (source, destination, style, {}, error));
     EXPECT_EQ (error, "untouched");
 
-    std::vector<juce::String> expectedNames { "VelmarisAudio Conductor" };
-
-    for (const auto& instrument : orchestra)
-        if (playedIn (instrument, style))
-            expectedNames.push_back (instrument.name);
+    const auto expectedNames = namesOf ([style] (const Instrument& instrument) { return playedIn (instrument, style); },
+                                        { "VelmarisAudio Conductor" });
 
     const auto written = readRaw (destination);
     EXPECT_EQ (written.header, headerBytes ((int) expectedNames.size(), 480));
@@ -176,9 +207,7 @@ TEST_P (WriterContent, FullArrangementHoldsConductorThenEveryInstrumentInTableOr
     EXPECT_EQ (written.tracks[0].chunk, conductorChunk());
     expectNoSourceMeta (written, 1);
 
-    for (const auto& instrument : orchestra)
-        if (const auto* track = written.trackNamed (instrument.name); track != nullptr)
-            expectInstrumentTrack (*track, instrument);
+    expectInstrumentTracks (written, style);
 
     juce::MidiFile readBack;
     juce::FileInputStream stream (destination);
@@ -199,11 +228,8 @@ TEST_P (WriterContent, SectionFilesHoldTheirInstrumentsAndNoConductor)
     for (int section = 0; section < 6; ++section)
     {
         const auto file = folder.getChildFile (sectionFileName (section));
-        std::vector<juce::String> expectedNames;
-
-        for (const auto& instrument : orchestra)
-            if (instrument.section == section && playedIn (instrument, style))
-                expectedNames.push_back (instrument.name);
+        const auto expectedNames = namesOf ([style, section] (const Instrument& instrument)
+                                            { return instrument.section == section && playedIn (instrument, style); });
 
         SCOPED_TRACE (sectionFileName (section));
         ASSERT_EQ (file.existsAsFile(), ! expectedNames.empty());
@@ -216,15 +242,35 @@ TEST_P (WriterContent, SectionFilesHoldTheirInstrumentsAndNoConductor)
         EXPECT_EQ (written.trackNames(), expectedNames);
         expectNoSourceMeta (written, 0);
 
-        for (const auto& instrument : orchestra)
-            if (const auto* track = written.trackNamed (instrument.name); track != nullptr)
-                expectInstrumentTrack (*track, instrument);
+        expectInstrumentTracks (written, style);
     }
 
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), style == 5 ? 4 : 6);
 }
 
 INSTANTIATE_TEST_SUITE_P (Styles, WriterContent, ::testing::Values (0, 1, 2, 3, 4, 5, 6, -1));
+
+// A section is left out only where its index maps to false; other indices change nothing.
+TEST (WriterSections, SwitchesChooseTheInstrumentsOfBothWriters)
+{
+    midi_fixtures::ScratchFolder scratch;
+    const auto source = writeSource (scratch.getFile ("s.mid"), sketch);
+    const SectionSwitches switches { { -1, false }, { 0, true }, { 1, false }, { 3, false }, { 6, false } };
+    const auto isSwitchedOn = [] (int section) { return section != 1 && section != 3; };
+
+    ArrangementEngine engine;
+    juce::String error;
+    ASSERT_TRUE (engine.writeFullArrangement (source, scratch.getFile ("full.mid"), 0, switches, error));
+    ASSERT_TRUE (engine.writeSectionFiles (source, scratch.getFile ("out"), 0, switches, error));
+
+    EXPECT_EQ (readRaw (scratch.getFile ("full.mid")).trackNames(),
+               namesOf ([&] (const Instrument& instrument) { return isSwitchedOn (instrument.section); },
+                        { "VelmarisAudio Conductor" }));
+
+    for (int section = 0; section < 6; ++section)
+        EXPECT_EQ (scratch.getFile ("out").getChildFile (sectionFileName (section)).existsAsFile(), isSwitchedOn (section))
+            << sectionFileName (section);
+}
 
 TEST (WriterPulse, NoteAndVelocityFollowTheStyle)
 {

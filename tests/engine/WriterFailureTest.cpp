@@ -75,6 +75,51 @@ TEST_F (WriterFailure, UnusableSourceWritesNothingAndCreatesNoFolder)
     }
 }
 
+// Ends no real piece reaches: a pulse of tens of millions of hits, or ticks past what a file can hold.
+TEST_F (WriterFailure, SourceEndingImplausiblyLateIsRefusedBeforeAnythingIsWritten)
+{
+    constexpr juce::uint32 longestDelta = 0x0fffffff;
+
+    midi_fixtures::TrackBytes manyBars; // one tick per quarter note: 67 million bars
+    manyBars.noteOn (0, 1, 60, 100).noteOff (longestDelta, 1, 60).endOfTrack (longestDelta);
+
+    midi_fixtures::TrackBytes pastIntTicks; // few bars at 32767 ticks per quarter note, but past 2^31 ticks
+    for (juce::uint32 step = 0; step < 8; ++step)
+        pastIntTicks.controller (step * longestDelta, 1, 7, 100);
+    pastIntTicks.noteOn (8 * longestDelta, 1, 60, 100).noteOff (8 * longestDelta + 10, 1, 60).endOfTrack (8 * longestDelta + 10);
+
+    struct Case { const char* description; juce::File source; };
+    const Case cases[] {
+        { "a million bars", scratch.write ("bars.mid", midi_fixtures::standardMidiFile (1, { manyBars })) },
+        { "past int ticks", scratch.write ("ticks.mid", midi_fixtures::standardMidiFile (32767, { pastIntTicks })) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+
+        juce::String sectionError, fullError;
+        EXPECT_FALSE (engine.writeSectionFiles (c.source, folderOutput(), 0, {}, sectionError));
+        EXPECT_FALSE (engine.writeFullArrangement (c.source, fileOutput(), 0, {}, fullError));
+        EXPECT_EQ (sectionError, "The MIDI file is too long to arrange.");
+        EXPECT_EQ (fullError, "The MIDI file is too long to arrange.");
+        EXPECT_FALSE (folderOutput().exists());
+        EXPECT_FALSE (fileOutput().exists());
+    }
+}
+
+TEST_F (WriterFailure, LongestPlausibleSourceIsStillArranged)
+{
+    midi_fixtures::TrackBytes exactlyAMillionBars; // one tick per quarter note, so a bar is 4 ticks
+    exactlyAMillionBars.noteOn (0, 1, 60, 100).noteOff (4'000'000, 1, 60).endOfTrack (4'000'000);
+    const auto source = scratch.write ("long.mid", midi_fixtures::standardMidiFile (1, { exactlyAMillionBars }));
+
+    EXPECT_TRUE (engine.writeSectionFiles (source, folderOutput(), 0, { { 0, false }, { 1, false }, { 2, false },
+                                                                         { 3, false }, { 5, false } }, error))
+        << error;
+    EXPECT_TRUE (folderOutput().getChildFile ("Percussion.mid").existsAsFile());
+}
+
 TEST_F (WriterFailure, FolderThatCannotBeCreated)
 {
     const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
@@ -117,9 +162,16 @@ TEST_F (WriterFailure, FullArrangementDestinationThatCannotBeOpened)
 {
     const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
     ASSERT_TRUE (fileOutput().createDirectory());
+    const auto inMissingFolder = scratch.getFile ("missing").getChildFile ("full.mid");
 
-    EXPECT_FALSE (engine.writeFullArrangement (source, fileOutput(), 0, {}, error));
-    EXPECT_EQ (error, "Could not create: " + fileOutput().getFullPathName());
+    for (const auto& destination : { fileOutput(), inMissingFolder })
+    {
+        juce::String message;
+        EXPECT_FALSE (engine.writeFullArrangement (source, destination, 0, {}, message));
+        EXPECT_EQ (message, "Could not create: " + destination.getFullPathName());
+    }
+
+    EXPECT_FALSE (inMissingFolder.getParentDirectory().exists()) << "the full arrangement creates no folder";
 }
 
 TEST_F (WriterFailure, AllSectionsOffWritesNoSectionFileAndAConductorOnlyArrangement)

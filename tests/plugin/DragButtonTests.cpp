@@ -216,6 +216,23 @@ TEST_F (DragButtonTest, ButtonHandlersStillRun)
     EXPECT_FALSE (button.isDown()) << "the base handler saw the pointer off the button";
     release();
     EXPECT_EQ (clicks, 1);
+
+    // Also when the movement starts no drag.
+    press();
+    moveBy (2.0f, 0.0f);
+    expectDragsOfTheSectionFile (1);
+    EXPECT_FALSE (button.isDown()) << "the base handler saw the pointer off the button";
+    release();
+}
+
+// The release ends the press: movement reported after it may start a drag again.
+TEST_F (DragButtonTest, ReleaseClearsTheStartedDrag)
+{
+    press();
+    moveBy (8.0f, 0.0f);
+    release();
+    moveBy (8.0f, 0.0f);
+    expectDragsOfTheSectionFile (2);
 }
 
 //==============================================================================

@@ -411,12 +411,14 @@ TEST_F (EditorActionsTest, StyleMenuSetsTheStyleOfTheSelectedItem)
     for (const auto id : { 3, 1, 6 }) // Classical last: it has no Choir or Synth file to generate
     {
         loadAndGenerate();
+        Access::previewButton (editor).setButtonText ("Stop Preview");
         styleBox.setSelectedId (id, juce::dontSendNotification);
         Access::comboBoxChanged (editor, &styleBox);
 
         EXPECT_EQ (processor.style, id - 1);
         EXPECT_EQ (dragButtonStates(), allDragButtons (false));
         EXPECT_EQ (status(), readyStatus);
+        EXPECT_EQ (previewText(), "Stop Preview");
     }
 }
 

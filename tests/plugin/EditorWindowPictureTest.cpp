@@ -47,16 +47,15 @@ juce::Colour outlineOver (juce::Colour outline, juce::Colour below) { return ove
 class EditorWindowPictureTest : public testing::Test
 {
 protected:
-    ScopedScratchTempDirectory scratch;
+    ScratchFolder scratch;
     VelmarisAudioProcessor processor;
+
+    juce::File sketchFile() const { return scratch.files().getChildFile ("Nocturne Sketch.mid"); }
 
     void loadSketchAndGenerateDragFiles()
     {
-        const auto file = scratch.getFolder().getChildFile ("Nocturne Sketch.mid");
-        ASSERT_TRUE (writeMidiFile (makeSketch(), file));
-        juce::String message;
-        ASSERT_TRUE (processor.loadMidiFile (file, message)) << message;
-        ASSERT_TRUE (processor.generateDragFiles (message)) << message;
+        ASSERT_TRUE (loadSketch (processor, sketchFile()));
+        ASSERT_TRUE (generateDragFiles (processor));
     }
 
     static juce::Image render (VelmarisAudioEditor& editor)
@@ -130,7 +129,7 @@ TEST_F (EditorWindowPictureTest, WritesTheReadmePictureOnRequest)
     if (target.isEmpty())
         GTEST_SKIP() << "set ENSEMBLIFIER_EDITOR_PICTURE to an output .png path";
 
-    const auto file = scratch.getFolder().getChildFile ("Nocturne Sketch.mid");
+    const auto file = sketchFile();
     ASSERT_TRUE (writeMidiFile (makeSketch(), file));
 
     VelmarisAudioEditor editor (processor);

@@ -12,27 +12,18 @@ using namespace editor_test;
 
 namespace
 {
-const juce::String dashSummary = juce::CharPointer_UTF8 (
-    "Tempo: \xe2\x80\x94    Key: \xe2\x80\x94    Tracks: \xe2\x80\x94    Notes: \xe2\x80\x94    Duration: \xe2\x80\x94");
-
 class EditorWindowTest : public testing::Test
 {
 protected:
-    ScopedScratchTempDirectory scratch;
+    ScratchFolder scratch;
     VelmarisAudioProcessor processor;
 
-    juce::File writeSketch (const juce::String& name = "Theme.mid")
-    {
-        auto file = scratch.getFolder().getChildFile (name);
-        EXPECT_TRUE (writeMidiFile (makeSketch(), file));
-        return file;
-    }
+    juce::File sketchFile() const { return scratch.files().getChildFile ("Theme.mid"); }
 
     void loadSketchAndGenerateDragFiles()
     {
-        juce::String message;
-        ASSERT_TRUE (processor.loadMidiFile (writeSketch(), message)) << message;
-        ASSERT_TRUE (processor.generateDragFiles (message)) << message;
+        ASSERT_TRUE (loadSketch (processor, sketchFile()));
+        ASSERT_TRUE (generateDragFiles (processor));
     }
 
     bool dragFileExists (int section) const { return processor.getDragFileForSection (section).existsAsFile(); }
@@ -254,8 +245,7 @@ TEST_F (EditorWindowTest, SwitchesShowTheProcessorsSections)
 
 TEST_F (EditorWindowTest, LoadedFileIsShownWhileTheStatusLineStillInvitesALoad)
 {
-    juce::String message;
-    ASSERT_TRUE (processor.loadMidiFile (writeSketch ("Theme.mid"), message)) << message;
+    ASSERT_TRUE (loadSketch (processor, sketchFile()));
 
     VelmarisAudioEditor editor (processor);
     EXPECT_EQ (Access::fileNameLabel (editor).getText(), "Theme.mid");
@@ -332,8 +322,7 @@ TEST_F (EditorWindowTest, ActionButtonsAreWiredToTheirActions)
         EXPECT_EQ (Access::fileChooser (editor), nullptr);
     }
 
-    juce::String message;
-    ASSERT_TRUE (processor.loadMidiFile (writeSketch(), message)) << message;
+    ASSERT_TRUE (loadSketch (processor, sketchFile()));
 
     Access::generateDragButton (editor).onClick();
     EXPECT_TRUE (dragFileExists (OrchestraSection::strings));

@@ -1,44 +1,13 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
-#include <cstdlib>
+#include "ProcessorTestSupport.h"
+#include "processor/PluginProcessor.h"
 
 namespace editor_test
 {
-
-// Points TMPDIR at a fresh scratch folder for the object's life, so the processor's drag
-// folder and preview file land there and never in a shared temporary directory.
-class ScopedScratchTempDirectory
-{
-public:
-    ScopedScratchTempDirectory()
-        : previous (juce::SystemStats::getEnvironmentVariable ("TMPDIR", {})),
-          folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("editor-window-test", {}, false))
-    {
-        folder.createDirectory();
-        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedScratchTempDirectory()
-    {
-        if (previous.isEmpty())
-            ::unsetenv ("TMPDIR");
-        else
-            ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
-
-        folder.deleteRecursively();
-    }
-
-    const juce::File& getFolder() const { return folder; }
-
-private:
-    juce::String previous;
-    juce::File folder;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedScratchTempDirectory)
-};
+// The summary line while no valid analysis is shown; each dash is an em dash.
+inline const juce::String dashSummary = juce::CharPointer_UTF8 (
+    "Tempo: \xe2\x80\x94    Key: \xe2\x80\x94    Tracks: \xe2\x80\x94    Notes: \xe2\x80\x94    Duration: \xe2\x80\x94");
 
 // A small two-track sketch: a conductor track (120 BPM, C major, 4/4) and eight bars of
 // a three-voice chord progression, so every section has notes to play.
@@ -78,5 +47,27 @@ inline bool writeMidiFile (const juce::MidiFile& midi, const juce::File& destina
     destination.deleteFile();
     juce::FileOutputStream stream (destination);
     return stream.openedOk() && midi.writeTo (stream, 1);
+}
+
+// Writes the sketch to the file and loads it into the processor.
+inline ::testing::AssertionResult loadSketch (VelmarisAudioProcessor& processor, const juce::File& file)
+{
+    if (! writeMidiFile (makeSketch(), file))
+        return ::testing::AssertionFailure() << "could not write " << file.getFullPathName();
+
+    juce::String message;
+    if (! processor.loadMidiFile (file, message))
+        return ::testing::AssertionFailure() << message;
+
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult generateDragFiles (VelmarisAudioProcessor& processor)
+{
+    juce::String message;
+    if (! processor.generateDragFiles (message))
+        return ::testing::AssertionFailure() << message;
+
+    return ::testing::AssertionSuccess();
 }
 } // namespace editor_test

@@ -83,6 +83,19 @@ TEST (PreviewBlocks, BlockIncludesItsStartAndLeavesItsEndToTheNextBlock)
     EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (61, 0), 0) });
 }
 
+TEST (PreviewBlocks, MetaEventsNeverReachTheMidiOutput)
+{
+    VelmarisAudioProcessor processor;
+    auto tempo = juce::MidiMessage::tempoMetaEvent (545454);
+    tempo.setTimeStamp (0.0);
+    auto trackName = juce::MidiMessage::textMetaEvent (3, "Violin I");
+    trackName.setTimeStamp (0.0);
+    fillPreview (processor, { tempo, trackName, noteOnAt (60, 0.0), noteOnAt (61, 2.0) });
+    playFrom (processor, 48000.0, 0.0);
+
+    EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0) });
+}
+
 TEST (PreviewBlocks, ZeroSampleBlockAddsNothingAndKeepsThePosition)
 {
     VelmarisAudioProcessor processor;
@@ -208,7 +221,7 @@ struct ReferencePlayer
         {
             const double t = event->message.getTimeStamp();
 
-            if (start <= t && t < blockEnd)
+            if (start <= t && t < blockEnd && ! event->message.isMetaEvent())
                 midi.addEvent (event->message, juce::jlimit (0, last, (int) std::floor ((t - start) * sampleRate)));
         }
 
@@ -456,7 +469,10 @@ TEST (PreparePreview, WritesReadsAndPlaysTheFullArrangement)
         ++blocks;
     }
 
-    EXPECT_EQ (eventsPlayed, (std::size_t) sequence.getNumEvents() + 16);
+    const auto metaEvents = std::count_if (sequence.begin(), sequence.end(),
+                                           [] (const auto* event) { return event->message.isMetaEvent(); });
+    EXPECT_GT (metaEvents, 0);
+    EXPECT_EQ (eventsPlayed, (std::size_t) (sequence.getNumEvents() - metaEvents) + 16);
     EXPECT_EQ (blocks, (int) std::ceil (Access::previewEnd (processor) * 48000.0 / 512.0));
 }
 
@@ -473,12 +489,11 @@ TEST (PreparePreview, ConductorOnlyArrangementEndsInTheBlockThatReachesAQuarterS
     ASSERT_TRUE (processor.preparePreview (error)) << error;
     processor.startPreview();
 
-    const auto first = runBlock (processor, 512);
-    const auto tempo = eventOf (juce::MidiMessage::tempoMetaEvent (545454), 0);
-    EXPECT_NE (std::find (first.begin(), first.end(), tempo), first.end());
+    // The conductor's meta events stay off the MIDI output, which is left with nothing to play until
+    // 0.25 s at 48000 Hz, 12000 samples: the 24th block of 512 is the first to reach it.
+    ASSERT_GT (Access::previewSequence (processor).getNumEvents(), 0);
 
-    // 0.25 s at 48000 Hz is 12000 samples: the 24th block of 512 is the first to reach it.
-    for (int block = 2; block < 24; ++block)
+    for (int block = 1; block < 24; ++block)
         ASSERT_TRUE (runBlock (processor, 512).empty()) << "block " << block;
 
     EXPECT_EQ (runBlock (processor, 512), allNotesOffAt (511));

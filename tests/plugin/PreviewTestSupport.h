@@ -1,50 +1,20 @@
 #pragma once
 
 #include "ProcessorTestAccess.h"
+#include "ProcessorTestSupport.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace preview_test
 {
-// Points TMPDIR at a fresh folder for the test's life, so the processor's fixed temporary names
-// (drag folder, preview file) never meet another test's or a user's files.
-class ScopedScratchTempDirectory
+// The shared scratch folder, seen from the preview and drag-file tests: fixtures and the
+// processor's fixed temporary names (drag folder, preview file) all live in its TMPDIR.
+class ScopedScratchTempDirectory : public ScratchFolder
 {
 public:
-    ScopedScratchTempDirectory()
-    {
-        if (const char* current = std::getenv ("TMPDIR"))
-            previous = current;
-
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("preview-scratch", {}, false);
-        folder.createDirectory();
-        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedScratchTempDirectory()
-    {
-        if (previous)
-            ::setenv ("TMPDIR", previous->c_str(), 1);
-        else
-            ::unsetenv ("TMPDIR");
-
-        folder.deleteRecursively (false);
-    }
-
-    const juce::File& path() const { return folder; }
-
-    juce::File dragFolder() const { return folder.getChildFile (VelmarisAudioProcessor::dragFolderName); }
-    juce::File previewFile() const { return folder.getChildFile (VelmarisAudioProcessor::previewFileName); }
-
-private:
-    std::optional<std::string> previous;
-    juce::File folder;
-
-    JUCE_DECLARE_NON_COPYABLE (ScopedScratchTempDirectory)
+    juce::File path() const { return temp(); }
+    juce::File dragFolder() const { return temp().getChildFile (VelmarisAudioProcessor::dragFolderName); }
+    juce::File previewFile() const { return temp().getChildFile (VelmarisAudioProcessor::previewFileName); }
 };
 
 struct Note

@@ -136,6 +136,8 @@ struct ResettingCall
     std::function<void (VelmarisAudioProcessor&, const ScratchFolder&)> call;
 };
 
+void PrintTo (const ResettingCall& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ProcessorResettingCalls : public testing::TestWithParam<ResettingCall>
 {
 };
@@ -217,6 +219,8 @@ struct RefusedLoad
     std::function<juce::File (const ScratchFolder&)> makeFile;
     const char* expectedMessage; // empty: the analysis's own message
 };
+
+void PrintTo (const RefusedLoad& testCase, std::ostream* out) { *out << testCase.name; }
 
 class ProcessorRefusedLoads : public testing::TestWithParam<RefusedLoad>
 {

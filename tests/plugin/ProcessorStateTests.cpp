@@ -165,6 +165,8 @@ struct PartialState
     SectionSwitches expectedSections;
 };
 
+void PrintTo (const PartialState& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ProcessorPartialStates : public testing::TestWithParam<PartialState>
 {
 };
@@ -228,6 +230,20 @@ const PartialState partialStates[] {
       3, allSectionsOn },
     { "AnyTreeTypeIsApplied", [] { return juce::ValueTree ("SomethingElse").setProperty ("style", 2, nullptr); }, 2,
       brassOff() },
+    { "OtherValueKindsAndChildrenAreIgnored",
+      []
+      {
+          juce::ValueTree tree ("VelmarisAudioState");
+          tree.setProperty ("ratio", 1.5, nullptr)
+              .setProperty ("big", (juce::int64) 1 << 40, nullptr)
+              .setProperty ("list", juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.0 } }, nullptr)
+              .setProperty ("blob", juce::MemoryBlock ("abc", 3), nullptr)
+              .setProperty ("style", 2, nullptr)
+              .setProperty ("section1", true, nullptr);
+          tree.appendChild (juce::ValueTree ("Child").setProperty ("style", 4, nullptr), nullptr);
+          return tree;
+      },
+      2, allSectionsOn },
 };
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorPartialStates, testing::ValuesIn (partialStates),
@@ -290,6 +306,8 @@ struct UnreadableState
     bool passNull;
 };
 
+void PrintTo (const UnreadableState& testCase, std::ostream* out) { *out << testCase.name; }
+
 class ProcessorUnreadableStates : public testing::TestWithParam<UnreadableState>
 {
 };
@@ -317,6 +335,26 @@ TEST_P (ProcessorUnreadableStates, ChangeNothingAtAll)
     EXPECT_EQ (ProcessorTestAccess::dragFolder (processor), folder);
 }
 
+template <size_t size>
+std::vector<char> bytes (const char (&literal)[size])
+{
+    return { literal, literal + size - 1 };
+}
+
+std::vector<char> freshStateCutAfter (size_t size) { return { freshStateBytes, freshStateBytes + size }; }
+
+// Trees nested one inside the other, each of type "A" with no properties.
+std::vector<char> nestedTrees (int depth)
+{
+    std::vector<char> data;
+
+    for (int i = 0; i < depth; ++i)
+        data.insert (data.end(), { 'A', '\0', '\0', '\x01', '\x01' });
+
+    data.insert (data.end(), { 'A', '\0', '\0', '\0' });
+    return data;
+}
+
 const UnreadableState unreadableStates[] {
     { "Empty", {}, 0, false },
     { "Null", {}, 0, true },
@@ -324,6 +362,17 @@ const UnreadableState unreadableStates[] {
     { "NegativeSize", { 'V', 'e', 'l', '\0', '\0', '\0' }, -7, false },
     { "StartsWithAnEmptyType", { '\0', '\x01', '\x01', 's', 't', 'y', 'l', 'e', '\0' }, 0, false },
     { "SingleZeroByte", { '\0' }, 0, false },
+    // Counts far beyond the data kept JUCE's reader busy for minutes or asked it for gigabytes.
+    { "ClaimsTwoBillionProperties", bytes ("A\0" "\x04\xff\xff\xff\x7f"), 0, false },
+    { "ClaimsTwoBillionChildren", bytes ("A\0" "\0" "\x04\xff\xff\xff\x7f"), 0, false },
+    { "ArrayClaimsTwoBillionElements", bytes ("A\0" "\x01\x01" "style\0" "\x01\x06" "\x07" "\x04\xff\xff\xff\x7f" "\0"), 0, false },
+    { "StringLongerThanTheData", bytes ("A\0" "\x01\x01" "loadedMidi\0" "\x04\xff\xff\xff\x7f" "\x05" "abc"), 0, false },
+    { "IntOfTheWrongSize", bytes ("A\0" "\x01\x01" "style\0" "\x01\x02" "\x01" "\x09" "\0"), 0, false },
+    { "NestedTooDeep", nestedTrees (40), 0, false },
+    // Cut short, the reader would make a partial tree whose missing style reads as 0.
+    { "CutShortAfterTheType", freshStateCutAfter (19), 0, false },
+    { "CutShortInsideAProperty", freshStateCutAfter (60), 0, false },
+    { "CutShortBeforeTheChildCount", freshStateCutAfter (sizeof (freshStateBytes) - 2), 0, false },
 };
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorUnreadableStates, testing::ValuesIn (unreadableStates),

@@ -10,9 +10,6 @@ using namespace editor_test;
 
 namespace
 {
-const juce::String dashSummary = juce::CharPointer_UTF8 (
-    "Tempo: \xe2\x80\x94    Key: \xe2\x80\x94    Tracks: \xe2\x80\x94    Notes: \xe2\x80\x94    Duration: \xe2\x80\x94");
-
 MidiAnalysis validAnalysis (double tempo, const juce::String& key, int tracks, int notes, double seconds)
 {
     MidiAnalysis analysis;
@@ -28,12 +25,12 @@ MidiAnalysis validAnalysis (double tempo, const juce::String& key, int tracks, i
 class SummaryDisplayTest : public testing::Test
 {
 protected:
-    ScopedScratchTempDirectory scratch;
+    ScratchFolder scratch;
     VelmarisAudioProcessor processor;
 
     juce::File writeFile (const juce::String& name)
     {
-        auto file = scratch.getFolder().getChildFile (name);
+        auto file = scratch.files().getChildFile (name);
         EXPECT_TRUE (file.replaceWithText ("stands in for a MIDI file; only its existence is read"));
         return file;
     }
@@ -87,7 +84,7 @@ TEST_F (SummaryDisplayTest, ValidAnalysisOfAnExistingFileFillsBothLines)
 
 TEST_F (SummaryDisplayTest, FileNameLineShowsTheNameWithoutItsFolder)
 {
-    scratch.getFolder().getChildFile ("Sketches").createDirectory();
+    scratch.files().getChildFile ("Sketches").createDirectory();
     const auto file = writeFile ("Sketches/Second Theme.MIDI");
     adopt (file, validAnalysis (100.0, "D minor", 2, 10, 30.0));
 
@@ -103,14 +100,14 @@ TEST_F (SummaryDisplayTest, WithoutAnExistingFileAndValidAnalysisBothLinesFallBa
     invalid.valid = false;
     invalid.errorMessage = "The MIDI file contains no playable note events.";
 
-    auto folder = scratch.getFolder().getChildFile ("Take.mid");
+    auto folder = scratch.files().getChildFile ("Take.mid");
     ASSERT_TRUE (folder.createDirectory());
 
     const std::vector<std::pair<juce::File, MidiAnalysis>> cases {
         { juce::File(), MidiAnalysis() },
         { juce::File(), validAnalysis (120.0, "C major", 2, 345, 125.9) },
         { writeFile ("Empty.mid"), invalid },
-        { scratch.getFolder().getChildFile ("Missing.mid"), validAnalysis (120.0, "C major", 2, 345, 125.9) },
+        { scratch.files().getChildFile ("Missing.mid"), validAnalysis (120.0, "C major", 2, 345, 125.9) },
         { folder, validAnalysis (120.0, "C major", 2, 345, 125.9) },
     };
 
@@ -147,10 +144,7 @@ TEST_F (SummaryDisplayTest, FileDeletedSinceLoadingFallsBackAtTheNextUpdateOnly)
 
 TEST_F (SummaryDisplayTest, RealLoadShowsTheSketchsSummary)
 {
-    const auto file = scratch.getFolder().getChildFile ("Theme.mid");
-    ASSERT_TRUE (writeMidiFile (makeSketch(), file));
-    juce::String message;
-    ASSERT_TRUE (processor.loadMidiFile (file, message)) << message;
+    ASSERT_TRUE (loadSketch (processor, scratch.files().getChildFile ("Theme.mid")));
 
     VelmarisAudioEditor editor (processor);
     EXPECT_EQ (fileNameLine (editor), "Theme.mid");
@@ -161,19 +155,8 @@ TEST_F (SummaryDisplayTest, RealLoadShowsTheSketchsSummary)
 class DragButtonStateTest : public SummaryDisplayTest
 {
 protected:
-    void loadSketch()
-    {
-        const auto file = scratch.getFolder().getChildFile ("Theme.mid");
-        ASSERT_TRUE (writeMidiFile (makeSketch(), file));
-        juce::String message;
-        ASSERT_TRUE (processor.loadMidiFile (file, message)) << message;
-    }
-
-    void generate()
-    {
-        juce::String message;
-        ASSERT_TRUE (processor.generateDragFiles (message)) << message;
-    }
+    void loadSketch() { ASSERT_TRUE (editor_test::loadSketch (processor, scratch.files().getChildFile ("Theme.mid"))); }
+    void generate() { ASSERT_TRUE (generateDragFiles (processor)); }
 
     static std::vector<bool> enabledStates (VelmarisAudioEditor& editor)
     {

@@ -10,7 +10,7 @@ set -uo pipefail
 program="$1"
 work="$2"
 readonly title="VelmarisAudio Ensemblifier"
-readonly window_wait_seconds=30 exit_wait_seconds=15
+readonly window_wait_seconds=60 exit_wait_seconds=30
 
 xvfb_pid=""
 app_pid=""
@@ -90,11 +90,11 @@ done
 echo "window \"$(xdotool getwindowname "$window")\" shown (id $window)"
 
 # No window manager runs, so the window wears JUCE's own title bar: the close button is its
-# rightmost square, one title-bar height wide.
+# rightmost square, one title-bar height wide. A slow (sanitizer) build may not handle the first
+# click yet, so it clicks again every two seconds.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 17)) 13 click 1
-
 for ((i = 0; i < exit_wait_seconds * 10; ++i)); do
+    ((i % 20 == 0)) && xdotool mousemove --window "$window" $((WIDTH - 17)) 13 click 1 2>/dev/null
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
