@@ -201,6 +201,44 @@ TEST (DragFiles, WriterFailureLeavesNoDragFolderAndKeepsTheWritersMessage)
     EXPECT_EQ (Access::dragFolder (processor), juce::File());
 }
 
+TEST (DragFiles, FolderThatCannotBeCreatedStaysNamedWithoutFiles)
+{
+    GeneratedFixture fixture;
+    auto& processor = fixture.processor;
+    // A temporary directory below a plain file: no folder can ever be made there.
+    const auto blocker = writeText (fixture.scratch.path().getChildFile ("a-file"), "in the way");
+    ::setenv ("TMPDIR", blocker.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
+    const auto unmadeFolder = blocker.getChildFile ("tmp").getChildFile (VelmarisAudioProcessor::dragFolderName);
+
+    juce::String error;
+    EXPECT_FALSE (processor.generateDragFiles (error));
+    EXPECT_EQ (error, "Could not create the temporary drag folder.");
+    EXPECT_EQ (Access::dragFolder (processor), unmadeFolder);
+    EXPECT_FALSE (processor.hasDragFiles());
+
+    for (int section = 0; section < OrchestraSection::count; ++section)
+    {
+        EXPECT_EQ (processor.getDragFileForSection (section), unmadeFolder.getChildFile (sectionFiles[section]));
+        EXPECT_FALSE (processor.getDragFileForSection (section).existsAsFile());
+    }
+
+    processor.clearDragFiles();
+    EXPECT_EQ (Access::dragFolder (processor), juce::File());
+    EXPECT_EQ (blocker.loadFileAsString(), "in the way");
+}
+
+TEST (DragFiles, ClearingAPathThatIsNoFolderDeletesNothing)
+{
+    GeneratedFixture fixture;
+    const auto notAFolder = writeText (fixture.scratch.dragFolder(), "another instance's file");
+    Access::setDragFolder (fixture.processor, notAFolder);
+
+    fixture.processor.clearDragFiles();
+
+    EXPECT_EQ (notAFolder.loadFileAsString(), "another instance's file");
+    EXPECT_EQ (Access::dragFolder (fixture.processor), juce::File());
+}
+
 TEST (DragFiles, EveryLoadAttemptSettingAndRestoreRemovesTheFolder)
 {
     const std::pair<const char*, std::function<void (GeneratedFixture&)>> actions[] = {

@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#if JUCE_LINUX || JUCE_MAC
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 using namespace preview_test;
 using Access = ProcessorTestAccess;
@@ -81,6 +87,22 @@ TEST (PreviewBlocks, BlockIncludesItsStartAndLeavesItsEndToTheNextBlock)
 
     EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0) });
     EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (61, 0), 0) });
+}
+
+TEST (PreviewBlocks, OffsetThatRoundsUpToTheBlockLengthIsClampedToTheLastSample)
+{
+    // Found by search: at 7 samples per second the event just before this block's end computes
+    // to offset 64 in double precision, one past the last sample of a 64-sample block.
+    const double start = 0.08769748280618384;
+    const double time = 9.230554625663325;
+    ASSERT_LT (time, start + 64 / 7.0);
+    ASSERT_EQ ((int) std::floor ((time - start) * 7.0), 64);
+
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, time), noteOnAt (61, 20.0) });
+    playFrom (processor, 7.0, start);
+
+    EXPECT_EQ (runBlock (processor, 64), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 63) });
 }
 
 TEST (PreviewBlocks, MetaEventsNeverReachTheMidiOutput)
@@ -534,6 +556,70 @@ TEST (PreparePreview, WriterFailureKeepsItsMessageAndThePreviousSequence)
     EXPECT_EQ (error, "The selected file is not a readable Standard MIDI File.");
     EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 1);
 }
+
+#if JUCE_LINUX || JUCE_MAC
+namespace
+{
+// Files made meanwhile can be written by their maker but not read back. Root reads anything, so a root
+// test run acts as an unprivileged user meanwhile, in a folder that user may write.
+class ScopedUnreadableNewFiles
+{
+public:
+    explicit ScopedUnreadableNewFiles (const juce::File& folder)
+    {
+        if (::geteuid() == 0)
+        {
+            ::chmod (folder.getFullPathName().toRawUTF8(), 0777);
+            droppedRoot = ::seteuid (unprivilegedUser) == 0;
+        }
+
+        previousMask = ::umask (0777);
+    }
+
+    ~ScopedUnreadableNewFiles()
+    {
+        ::umask (previousMask);
+
+        // The rest of the test run must not go on as another user.
+        if (droppedRoot && ::seteuid (0) != 0)
+            std::abort();
+    }
+
+    bool isActive() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t unprivilegedUser = 65534;
+    mode_t previousMask = 0;
+    bool droppedRoot = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedUnreadableNewFiles)
+};
+} // namespace
+
+TEST (PreparePreview, PreviewFileThatCannotBeReadBackLeavesNoSequence)
+{
+    ScopedScratchTempDirectory scratch;
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 1.0) });
+    processor.loadedMidiFile = writeSketch (scratch.path());
+
+    juce::String error;
+    bool prepared = true;
+    {
+        ScopedUnreadableNewFiles unreadable (scratch.path());
+        if (! unreadable.isActive())
+            GTEST_SKIP() << "cannot act as an unprivileged user here";
+
+        prepared = processor.preparePreview (error);
+    }
+
+    EXPECT_FALSE (prepared);
+    EXPECT_EQ (error, "The generated preview contains no MIDI events.");
+    EXPECT_TRUE (scratch.previewFile().existsAsFile()) << "written, only not readable";
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 0);
+    EXPECT_EQ (Access::previewEnd (processor), 0.0);
+}
+#endif
 
 TEST (PreparePreview, NeverWritesThroughALinkAtThePreviewPath)
 {
