@@ -9,7 +9,7 @@ packages=(
     libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
 )
 
 run_as_root() {
