@@ -83,5 +83,8 @@ private:
     juce::CriticalSection previewLock;
     juce::File dragFolder;
 
+    // Under previewLock: where the last block stopped in previewSequence, a hint for the next block.
+    int previewNextEventIndex = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmarisAudioProcessor)
 };

@@ -17,10 +17,23 @@ juce::File previewFile()
         .getChildFile (VelmarisAudioProcessor::previewFileName);
 }
 
-// The sequence is sorted by time, so bisection finds a block's first event without walking
-// from the start; juce::MidiMessageSequence::getNextIndexAtTime is a linear scan.
-int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time)
+bool isFirstEventAtOrAfter (const juce::MidiMessageSequence& sequence, int index, double time)
 {
+    const auto numEvents = sequence.getNumEvents();
+
+    return index >= 0 && index <= numEvents
+        && (index == numEvents || sequence.getEventTime (index) >= time)
+        && (index == 0 || sequence.getEventTime (index - 1) < time);
+}
+
+// Blocks follow each other, so where the last block stopped is almost always where this one starts;
+// otherwise bisection finds it (the sequence is sorted by time; juce::MidiMessageSequence::
+// getNextIndexAtTime is a linear scan). Either way the cost does not grow with the sequence.
+int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time, int hint)
+{
+    if (isFirstEventAtOrAfter (sequence, hint, time))
+        return hint;
+
     const auto first = std::partition_point (sequence.begin(), sequence.end(),
                                              [time] (const juce::MidiMessageSequence::MidiEventHolder* event)
                                              { return event->message.getTimeStamp() < time; });
@@ -156,7 +169,9 @@ void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSampl
     const auto lastOffset = std::max (0, numSamples - 1);
     const auto numEvents = previewSequence.getNumEvents();
 
-    for (auto index = indexOfFirstEventAtOrAfter (previewSequence, blockStart); index < numEvents; ++index)
+    auto index = indexOfFirstEventAtOrAfter (previewSequence, blockStart, previewNextEventIndex);
+
+    for (; index < numEvents; ++index)
     {
         const auto& message = previewSequence.getEventPointer (index)->message;
         const auto time = message.getTimeStamp();
@@ -173,6 +188,7 @@ void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSampl
     }
 
     previewPosition = blockEnd;
+    previewNextEventIndex = index;
 
     if (blockEnd >= previewEnd)
     {

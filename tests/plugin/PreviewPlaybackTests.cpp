@@ -118,6 +118,33 @@ TEST (PreviewBlocks, MetaEventsNeverReachTheMidiOutput)
     EXPECT_EQ (runBlock (processor, 512), std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0) });
 }
 
+// Each block starts looking where the last one stopped; a jump, a restart or a new, shorter
+// sequence must not make it skip or repeat events.
+TEST (PreviewBlocks, BlockFindsItsEventsAfterAJumpARestartAndANewSequence)
+{
+    VelmarisAudioProcessor processor;
+    std::vector<juce::MidiMessage> long_;
+    for (int i = 0; i < 40; ++i)
+        long_.push_back (noteOnAt (40 + i, i * 0.1));
+    fillPreview (processor, long_);
+    playFrom (processor, 1000.0, 0.0);
+
+    EXPECT_EQ (runBlock (processor, 100), std::vector<BlockEvent> { eventOf (noteOnAt (40, 0), 0) });
+    runBlock (processor, 1500);
+
+    Access::setPreviewPosition (processor, 0.3); // backwards from 1.6 s
+    EXPECT_EQ (runBlock (processor, 100), std::vector<BlockEvent> { eventOf (noteOnAt (43, 0), 0) });
+
+    Access::setPreviewPosition (processor, 3.0); // forwards past the next block
+    EXPECT_EQ (runBlock (processor, 100), std::vector<BlockEvent> { eventOf (noteOnAt (70, 0), 0) });
+
+    processor.stopPreview();
+    fillPreview (processor, { noteOnAt (60, 0.0), noteOnAt (61, 0.05) });
+    processor.startPreview();
+    EXPECT_EQ (runBlock (processor, 100),
+               (std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0), eventOf (noteOnAt (61, 0), 50) }));
+}
+
 TEST (PreviewBlocks, ZeroSampleBlockAddsNothingAndKeepsThePosition)
 {
     VelmarisAudioProcessor processor;
