@@ -5,8 +5,7 @@ bool VelmarisAudioEditor::isInterestedInFileDrag (const juce::StringArray& files
     if (files.size() != 1)
         return false;
 
-    const auto extension = juce::File (files[0]).getFileExtension().toLowerCase();
-    return extension == ".mid" || extension == ".midi";
+    return hasMidiFileExtension (juce::File (files[0]));
 }
 
 void VelmarisAudioEditor::fileDragEnter (const juce::StringArray&, int, int)

@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "EditorTexts.h"
+
 namespace
 {
 constexpr int windowWidth = 940;
@@ -64,14 +66,12 @@ VelmarisAudioEditor::VelmarisAudioEditor (VelmarisAudioProcessor& processorToEdi
     dropLabel.setColour (juce::Label::textColourId, juce::Colour (255, 170, 65));
     addAndMakeVisible (dropLabel);
 
-    fileNameLabel.setText ("No MIDI file loaded", juce::dontSendNotification);
+    fileNameLabel.setText (EditorTexts::noMidiFile, juce::dontSendNotification);
     fileNameLabel.setJustificationType (juce::Justification::centred);
     fileNameLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (fileNameLabel);
 
-    summaryLabel.setText (juce::CharPointer_UTF8 ("Tempo: \xe2\x80\x94    Key: \xe2\x80\x94    Tracks: \xe2\x80\x94    "
-                                                  "Notes: \xe2\x80\x94    Duration: \xe2\x80\x94"),
-                          juce::dontSendNotification);
+    summaryLabel.setText (EditorTexts::noSummary(), juce::dontSendNotification);
     summaryLabel.setJustificationType (juce::Justification::centred);
     summaryLabel.setColour (juce::Label::textColourId, juce::Colours::lightgrey);
     addAndMakeVisible (summaryLabel);

@@ -1,13 +1,11 @@
 #include "PluginEditor.h"
 
+#include "EditorTexts.h"
+
 #include <cmath>
 
 namespace
 {
-const char* const noFileText = "No MIDI file loaded";
-const char* const noSummaryUtf8 = "Tempo: \xe2\x80\x94    Key: \xe2\x80\x94    Tracks: \xe2\x80\x94    "
-                                  "Notes: \xe2\x80\x94    Duration: \xe2\x80\x94";
-
 // M:SS with the seconds truncated, never rounded. The clamp keeps a corrupt file's
 // absurd (or NaN) duration from overflowing the integer conversion.
 juce::String durationText (double seconds)
@@ -39,8 +37,8 @@ void VelmarisAudioEditor::updateSummary()
     }
     else
     {
-        fileNameLabel.setText (noFileText, juce::dontSendNotification);
-        summaryLabel.setText (juce::CharPointer_UTF8 (noSummaryUtf8), juce::dontSendNotification);
+        fileNameLabel.setText (EditorTexts::noMidiFile, juce::dontSendNotification);
+        summaryLabel.setText (EditorTexts::noSummary(), juce::dontSendNotification);
     }
 }
 

@@ -116,6 +116,12 @@ struct EventWalk
 };
 } // namespace
 
+bool hasMidiFileExtension (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    return extension == ".mid" || extension == ".midi";
+}
+
 int ticksPerQuarterNoteOf (const juce::MidiFile& file)
 {
     const auto division = static_cast<juce::int16> (file.getTimeFormat());

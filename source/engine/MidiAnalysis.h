@@ -31,5 +31,8 @@ MidiAnalysis analyseMidiFile (const juce::MidiFile& file);
 // Notes of every track and channel, sorted by start tick, then note number.
 std::vector<NoteEvent> collectNoteEvents (const juce::MidiFile& file);
 
+// ".mid" or ".midi" in any letter case: the files the system reads.
+bool hasMidiFileExtension (const juce::File& file);
+
 // The file's positive tick division, or 960 for SMPTE timing and a division of 0.
 int ticksPerQuarterNoteOf (const juce::MidiFile& file);

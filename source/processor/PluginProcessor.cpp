@@ -13,12 +13,6 @@ juce::Identifier sectionProperty (int sectionIndex)
 {
     return "section" + juce::String (sectionIndex);
 }
-
-bool hasMidiFileExtension (const juce::File& file)
-{
-    const auto extension = file.getFileExtension().toLowerCase();
-    return extension == ".mid" || extension == ".midi";
-}
 } // namespace
 
 VelmarisAudioProcessor::VelmarisAudioProcessor() : juce::AudioProcessor (BusesProperties())
