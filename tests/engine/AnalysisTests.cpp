@@ -1,3 +1,4 @@
+#include "AnalysisExpectations.h"
 #include "MidiFixtures.h"
 #include "engine/ArrangementEngine.h"
 
@@ -30,20 +31,6 @@ MidiAnalysis analyseTracks (const std::vector<TrackBytes>& tracks, juce::uint16 
 TrackBytes oneNote (juce::uint32 end = 960)
 {
     return TrackBytes().noteOn (0, 1, 60, 100).noteOff (end, 1, 60).endOfTrack (end);
-}
-
-void expectSameRecord (const MidiAnalysis& actual, const MidiAnalysis& expected)
-{
-    EXPECT_EQ (actual.valid, expected.valid);
-    EXPECT_EQ (actual.numTracks, expected.numTracks);
-    EXPECT_EQ (actual.numNotes, expected.numNotes);
-    EXPECT_EQ (actual.ticksPerQuarterNote, expected.ticksPerQuarterNote);
-    EXPECT_EQ (actual.timeSignatureNumerator, expected.timeSignatureNumerator);
-    EXPECT_EQ (actual.timeSignatureDenominator, expected.timeSignatureDenominator);
-    EXPECT_DOUBLE_EQ (actual.tempoBpm, expected.tempoBpm);
-    EXPECT_DOUBLE_EQ (actual.durationSeconds, expected.durationSeconds);
-    EXPECT_EQ (actual.keyName, expected.keyName);
-    EXPECT_EQ (actual.errorMessage, expected.errorMessage);
 }
 
 TEST (MidiAnalysisRecord, StartsWithTheDefaults)
@@ -85,7 +72,7 @@ TEST_P (AnalyseFileFailure, GivesDefaultRecordWithMessage)
 
     MidiAnalysis expected;
     expected.errorMessage = GetParam().expectedMessage;
-    expectSameRecord (analysis, expected);
+    expectSameAnalysis (analysis, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -134,7 +121,7 @@ TEST (AnalyseFile, FileWithOnlyMetaEventsReportsWhatItSays)
     expected.durationSeconds = 3.0;
     expected.keyName = "D major";
     expected.errorMessage = "The MIDI file contains no playable note events.";
-    expectSameRecord (analysis, expected);
+    expectSameAnalysis (analysis, expected);
 }
 
 TEST (AnalyseFile, VelocityZeroNoteOnsAloneAreNoPlayableNotes)

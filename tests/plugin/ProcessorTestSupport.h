@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/MidiAnalysis.h"
+#include "AnalysisExpectations.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -101,20 +101,6 @@ inline juce::File writeMidiWithoutNotes (const juce::File& file)
     juce::FileOutputStream out (file);
     EXPECT_TRUE (midi.writeTo (out));
     return file;
-}
-
-inline void expectSameAnalysis (const MidiAnalysis& actual, const MidiAnalysis& expected)
-{
-    EXPECT_EQ (actual.valid, expected.valid);
-    EXPECT_EQ (actual.numTracks, expected.numTracks);
-    EXPECT_EQ (actual.numNotes, expected.numNotes);
-    EXPECT_EQ (actual.ticksPerQuarterNote, expected.ticksPerQuarterNote);
-    EXPECT_EQ (actual.timeSignatureNumerator, expected.timeSignatureNumerator);
-    EXPECT_EQ (actual.timeSignatureDenominator, expected.timeSignatureDenominator);
-    EXPECT_EQ (actual.tempoBpm, expected.tempoBpm);
-    EXPECT_EQ (actual.durationSeconds, expected.durationSeconds);
-    EXPECT_EQ (actual.keyName.toStdString(), expected.keyName.toStdString());
-    EXPECT_EQ (actual.errorMessage.toStdString(), expected.errorMessage.toStdString());
 }
 
 inline void expectDefaultAnalysis (const MidiAnalysis& actual)
