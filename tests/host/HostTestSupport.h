@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,51 +15,6 @@ inline juce::File builtBinary() { return juce::File (ENSEMBLIFIER_VST3_BINARY); 
 inline juce::File builtBundle() { return builtBinary().getParentDirectory().getParentDirectory().getParentDirectory(); }
 
 inline std::string text (const juce::String& s) { return s.toStdString(); }
-
-// Points TMPDIR at a fresh, empty folder for the test's life; the plug-in in this process
-// then puts its temporary files there, where the test can see them.
-class ScratchTempDirectory
-{
-public:
-    ScratchTempDirectory()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("host-tests-" + juce::Uuid().toString()))
-    {
-        if (const char* current = std::getenv ("TMPDIR"))
-            previous = current;
-
-        folder.createDirectory();
-        ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchTempDirectory()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("TMPDIR", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("TMPDIR");
-
-        folder.deleteRecursively();
-    }
-
-    const juce::File& path() const { return folder; }
-
-    juce::StringArray entries() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            names.add (entry.getRelativePathFrom (folder));
-
-        return names;
-    }
-
-private:
-    juce::File folder;
-    juce::String previous;
-
-    JUCE_DECLARE_NON_COPYABLE (ScratchTempDirectory)
-};
 
 // What a host's plug-in scan finds in the bundle.
 inline juce::OwnedArray<juce::PluginDescription> scanBundle()

@@ -162,8 +162,8 @@ TEST (HostedPlugin, ANewInstanceSavesTheDefaultStateInsideTheWrappersEnvelope)
 
 TEST (HostedPlugin, AStateSavedByTheHostRestoresIntoASecondInstance)
 {
-    ScratchTempDirectory scratch;
-    const auto sketch = scratch.path().getChildFile ("sketch.mid");
+    ScratchFolder scratch;
+    const auto sketch = scratch.files().getChildFile ("sketch.mid");
     {
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
@@ -194,7 +194,7 @@ TEST (HostedPlugin, AStateSavedByTheHostRestoresIntoASecondInstance)
 
 TEST (HostedPlugin, InstancesThatAreNeverPreparedWriteNoFile)
 {
-    ScratchTempDirectory scratch;
+    ScratchFolder scratch;
 
     {
         const auto found = scanBundle();
@@ -208,7 +208,7 @@ TEST (HostedPlugin, InstancesThatAreNeverPreparedWriteNoFile)
         }
     }
 
-    EXPECT_TRUE (scratch.entries().isEmpty()) << text (scratch.entries().joinIntoString (", "));
+    EXPECT_TRUE (scratch.tempEntries().isEmpty()) << text (scratch.tempEntries().joinIntoString (", "));
 }
 
 struct BlockShape
