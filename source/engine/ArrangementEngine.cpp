@@ -42,7 +42,7 @@ struct ArrangementMaterial
 bool fitsInAnArrangement (const ArrangementMaterial& material)
 {
     constexpr double maxBars = 1'000'000.0;
-    const auto bars = material.pulseEndTick / (4.0 * material.ticksPerQuarterNote);
+    const auto bars = material.pulseEndTick / pulseBarTicks (material.ticksPerQuarterNote);
     return bars <= maxBars && material.pulseEndTick <= std::numeric_limits<int>::max();
 }
 

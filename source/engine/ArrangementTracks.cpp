@@ -52,12 +52,17 @@ int pulseVelocity (int style)
 }
 } // namespace
 
+double pulseBarTicks (int ticksPerQuarterNote)
+{
+    return 4.0 * ticksPerQuarterNote;
+}
+
 juce::MidiMessageSequence buildPulseTrack (int style, int ticksPerQuarterNote, double endTick)
 {
     constexpr int percussionChannel = 10;
     const auto noteNumber = pulseNoteNumber (style);
     const auto velocity = static_cast<juce::uint8> (pulseVelocity (style));
-    const auto barLength = 4.0 * ticksPerQuarterNote;
+    const auto barLength = pulseBarTicks (ticksPerQuarterNote);
     const auto hitLength = static_cast<double> (std::max (1, ticksPerQuarterNote / 4));
     const auto numHits = static_cast<juce::int64> (std::floor (endTick / barLength)) + 1;
 

@@ -20,7 +20,10 @@ enum class EmptyLowListRule
 
 VoiceLists splitIntoVoiceLists (const std::vector<NoteEvent>& notes, EmptyLowListRule rule);
 
-// One hit per bar of four quarter notes, from tick 0 up to and including endTick.
+// The pulse's bar: four quarter notes, whatever the source's metre.
+double pulseBarTicks (int ticksPerQuarterNote);
+
+// One hit per bar, from tick 0 up to and including endTick.
 juce::MidiMessageSequence buildPulseTrack (int style, int ticksPerQuarterNote, double endTick);
 
 // Name, 110 BPM (545454 microseconds per quarter note) and 4/4, all at tick 0.
