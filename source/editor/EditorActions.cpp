@@ -101,7 +101,7 @@ void VelmarisAudioEditor::handleGenerateDrag()
 
 void VelmarisAudioEditor::chooseFullExportFile()
 {
-    if (! processorRef.loadedMidiFile.existsAsFile())
+    if (! processorRef.hasLoadedFile())
     {
         showStatus ("Load a MIDI file first.", false);
         return;
@@ -143,7 +143,7 @@ void VelmarisAudioEditor::exportFullOrchestrationTo (const juce::File& chosenFil
 
 void VelmarisAudioEditor::chooseSeparateExportFolder()
 {
-    if (! processorRef.loadedMidiFile.existsAsFile())
+    if (! processorRef.hasLoadedFile())
     {
         showStatus ("Load a MIDI file first.", false);
         return;

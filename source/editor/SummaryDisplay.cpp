@@ -30,7 +30,7 @@ void VelmarisAudioEditor::updateSummary()
     const auto file = processorRef.loadedMidiFile;
     const auto analysis = processorRef.analysis;
 
-    if (file.existsAsFile() && analysis.valid)
+    if (processorRef.hasLoadedFile() && analysis.valid)
     {
         fileNameLabel.setText (file.getFileName(), juce::dontSendNotification);
         summaryLabel.setText (summaryLine (analysis), juce::dontSendNotification);

@@ -4,17 +4,22 @@
 #include "InstrumentTrack.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
 // Opens and reads a whole file; the stream is released on return. Analysis and writers share the messages.
 bool readMidiFile (const juce::File& source, juce::MidiFile& result, juce::String& error)
 {
+    // Checked before opening: a folder opens for reading on POSIX systems, a FIFO blocks the open.
+    if (! isRegularFile (source))
+    {
+        error = "Could not open the selected MIDI file.";
+        return false;
+    }
+
     const auto stream = source.createInputStream();
 
-    // POSIX systems open a folder for reading; it still cannot be read as a file.
-    if (stream == nullptr || ! stream->openedOk() || source.isDirectory())
+    if (stream == nullptr || ! stream->openedOk())
     {
         error = "Could not open the selected MIDI file.";
         return false;
@@ -37,13 +42,18 @@ struct ArrangementMaterial
     double pulseEndTick = 0.0;
 };
 
-// A damaged file can place a note so late that its pulse alone (one hit per bar) would exhaust
-// memory, or beyond the whole ticks a written file can hold; no real piece comes near either.
+// A tiny damaged file can place a note so late that its pulse alone (one hit per bar) costs hundreds
+// of megabytes, or so late that a gap between two events no longer fits a MIDI file's delta time.
+// 100,000 bars are more than two days of music at 110 BPM.
 bool fitsInAnArrangement (const ArrangementMaterial& material)
 {
-    constexpr double maxBars = 1'000'000.0;
+    constexpr double maxBars = 100'000.0;
+    constexpr double maxWrittenTick = 0x0fffffff; // the largest delta time a MIDI file can hold
+
     const auto bars = material.pulseEndTick / pulseBarTicks (material.ticksPerQuarterNote);
-    return bars <= maxBars && material.pulseEndTick <= std::numeric_limits<int>::max();
+    const auto lastTick = std::max (material.pulseEndTick,
+                                    lastPulseTick (material.ticksPerQuarterNote, material.pulseEndTick));
+    return bars <= maxBars && lastTick <= maxWrittenTick;
 }
 
 bool readArrangementMaterial (const juce::File& source, EmptyLowListRule rule, ArrangementMaterial& result,
@@ -162,6 +172,13 @@ bool ArrangementEngine::writeFullArrangement (const juce::File& source, const ju
 
 bool writeMidiFile (const juce::MidiFile& file, const juce::File& destination, juce::String& error)
 {
+    // Writing into a FIFO or a device would block or go nowhere.
+    if (destination.exists() && ! isRegularFile (destination))
+    {
+        error = "Could not create: " + destination.getFullPathName();
+        return false;
+    }
+
     const auto stream = destination.createOutputStream (32768);
 
     if (stream == nullptr || ! stream->openedOk())

@@ -57,14 +57,33 @@ double pulseBarTicks (int ticksPerQuarterNote)
     return 4.0 * ticksPerQuarterNote;
 }
 
+namespace
+{
+double pulseHitTicks (int ticksPerQuarterNote)
+{
+    return static_cast<double> (std::max (1, ticksPerQuarterNote / 4));
+}
+
+juce::int64 numPulseHits (int ticksPerQuarterNote, double endTick)
+{
+    return static_cast<juce::int64> (std::floor (endTick / pulseBarTicks (ticksPerQuarterNote))) + 1;
+}
+} // namespace
+
+double lastPulseTick (int ticksPerQuarterNote, double endTick)
+{
+    const auto lastHit = static_cast<double> (numPulseHits (ticksPerQuarterNote, endTick) - 1);
+    return lastHit * pulseBarTicks (ticksPerQuarterNote) + pulseHitTicks (ticksPerQuarterNote);
+}
+
 juce::MidiMessageSequence buildPulseTrack (int style, int ticksPerQuarterNote, double endTick)
 {
     constexpr int percussionChannel = 10;
     const auto noteNumber = pulseNoteNumber (style);
     const auto velocity = static_cast<juce::uint8> (pulseVelocity (style));
     const auto barLength = pulseBarTicks (ticksPerQuarterNote);
-    const auto hitLength = static_cast<double> (std::max (1, ticksPerQuarterNote / 4));
-    const auto numHits = static_cast<juce::int64> (std::floor (endTick / barLength)) + 1;
+    const auto hitLength = pulseHitTicks (ticksPerQuarterNote);
+    const auto numHits = numPulseHits (ticksPerQuarterNote, endTick);
 
     juce::MidiMessageSequence track;
     addTrackName (track, "Cinematic Percussion");

@@ -26,5 +26,8 @@ double pulseBarTicks (int ticksPerQuarterNote);
 // One hit per bar, from tick 0 up to and including endTick.
 juce::MidiMessageSequence buildPulseTrack (int style, int ticksPerQuarterNote, double endTick);
 
+// The tick of the pulse's last event: the note-off of its last hit.
+double lastPulseTick (int ticksPerQuarterNote, double endTick);
+
 // Name, 110 BPM (545454 microseconds per quarter note) and 4/4, all at tick 0.
 juce::MidiMessageSequence buildConductorTrack();

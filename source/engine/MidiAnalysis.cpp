@@ -1,6 +1,8 @@
 #include "MidiAnalysis.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -120,6 +122,17 @@ bool hasMidiFileExtension (const juce::File& file)
 {
     const auto extension = file.getFileExtension().toLowerCase();
     return extension == ".mid" || extension == ".midi";
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return false;
+
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (path.toRawUTF8()), error);
 }
 
 int ticksPerQuarterNoteOf (const juce::MidiFile& file)

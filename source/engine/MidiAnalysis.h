@@ -34,5 +34,9 @@ std::vector<NoteEvent> collectNoteEvents (const juce::MidiFile& file);
 // ".mid" or ".midi" in any letter case: the files the system reads.
 bool hasMidiFileExtension (const juce::File& file);
 
+// Only a regular file (or a link to one) counts as an existing MIDI file: opening a FIFO blocks,
+// and a device such as /dev/zero never ends.
+bool isRegularFile (const juce::File& file);
+
 // The file's positive tick division, or 960 for SMPTE timing and a division of 0.
 int ticksPerQuarterNoteOf (const juce::MidiFile& file);

@@ -24,7 +24,7 @@ juce::File firstLinkedSectionFile (const juce::File& folder, const SectionSwitch
 
 bool VelmarisAudioProcessor::hasLoadedFile() const
 {
-    return loadedMidiFile.existsAsFile();
+    return isRegularFile (loadedMidiFile);
 }
 
 bool VelmarisAudioProcessor::generateDragFiles (juce::String& error)

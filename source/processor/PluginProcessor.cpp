@@ -75,7 +75,7 @@ void VelmarisAudioProcessor::setStateInformation (const void* data, int sizeInBy
         // A missing file is remembered all the same, so a later save names it again.
         loadedMidiFile = juce::File (path);
 
-        if (loadedMidiFile.existsAsFile())
+        if (isRegularFile (loadedMidiFile))
             analysis = engine.analyseFile (loadedMidiFile);
     }
 
@@ -94,7 +94,7 @@ bool VelmarisAudioProcessor::loadMidiFile (const juce::File& file, juce::String&
     stopPreview();
     clearDragFiles();
 
-    if (! file.existsAsFile())
+    if (! isRegularFile (file))
     {
         message = "The selected MIDI file does not exist.";
         return false;

@@ -37,6 +37,9 @@ public:
     void setSectionEnabled (int sectionIndex, bool enabled);
     bool isSectionEnabled (int sectionIndex) const;
 
+    // A MIDI file counts as loaded while loadedMidiFile names a regular file.
+    bool hasLoadedFile() const;
+
     // Preview playback
     bool preparePreview (juce::String& error);
     void startPreview();
@@ -58,7 +61,6 @@ private:
 
     void loadPreviewSequence (const juce::File& file);
     void renderPreview (juce::MidiBuffer& midi, int numSamples);
-    bool hasLoadedFile() const;
 
     ArrangementEngine engine;
 

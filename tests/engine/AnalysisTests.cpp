@@ -1,5 +1,6 @@
 #include "AnalysisExpectations.h"
 #include "MidiFixtures.h"
+#include "SpecialFiles.h"
 #include "engine/ArrangementEngine.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,10 @@ INSTANTIATE_TEST_SUITE_P (
                           return folder;
                       },
                       cannotOpen },
+        FailureCase { "fifo", [] (const ScratchFolder& s) { return makeFifo (s.getFile ("pipe.mid")); }, cannotOpen },
+        FailureCase { "link_to_a_device",
+                      [] (const ScratchFolder& s) { return makeLink (s.getFile ("zero.mid"), juce::File ("/dev/zero")); },
+                      cannotOpen },
         FailureCase { "empty_file", [] (const ScratchFolder& s) { return s.write ("empty.mid", {}); }, notReadable },
         FailureCase { "text_file",
                       [] (const ScratchFolder& s) { return s.write ("text.mid", { 'h', 'e', 'l', 'l', 'o', '\n' }); },
@@ -145,6 +150,16 @@ TEST (AnalyseFile, ValidFileCountsNotesOfAllTracks)
     EXPECT_EQ (analysis.numTracks, 3);
     EXPECT_EQ (analysis.numNotes, 3);
     EXPECT_EQ (analysis.keyName, "Unknown");
+}
+
+TEST (AnalyseFile, LinkToAMidiFileIsReadLikeTheFile)
+{
+    const ScratchFolder scratch;
+    const auto file = scratch.write ("song.mid", midi_fixtures::standardMidiFile (960, { oneNote() }));
+    const auto link = makeLink (scratch.getFile ("link.mid"), file);
+
+    expectSameAnalysis (ArrangementEngine().analyseFile (link), ArrangementEngine().analyseFile (file));
+    EXPECT_TRUE (ArrangementEngine().analyseFile (link).valid);
 }
 
 TEST (AnalyseFile, FormatZeroFileIsAnalysedLikeAnyOther)

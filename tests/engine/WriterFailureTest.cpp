@@ -1,5 +1,6 @@
 // Failures of the arrangement writers and of writing one MIDI file, and what they leave behind.
 
+#include "SpecialFiles.h"
 #include "WriterFixtures.h"
 
 #include "engine/ArrangementEngine.h"
@@ -75,13 +76,22 @@ TEST_F (WriterFailure, UnusableSourceWritesNothingAndCreatesNoFolder)
     }
 }
 
-// Ends no real piece reaches: a pulse of tens of millions of hits, or ticks past what a file can hold.
+// Ends no real piece reaches: a pulse that costs hundreds of megabytes, or a gap between two events
+// wider than the largest delta time a MIDI file can hold (0x0fffffff ticks).
 TEST_F (WriterFailure, SourceEndingImplausiblyLateIsRefusedBeforeAnythingIsWritten)
 {
     constexpr juce::uint32 longestDelta = 0x0fffffff;
 
-    midi_fixtures::TrackBytes manyBars; // one tick per quarter note: 67 million bars
-    manyBars.noteOn (0, 1, 60, 100).noteOff (longestDelta, 1, 60).endOfTrack (longestDelta);
+    // 37 bytes: one tick per quarter note and one note of a million bars.
+    midi_fixtures::TrackBytes millionBars;
+    millionBars.noteOn (0, 1, 60, 100).noteOff (4'000'000, 1, 60).endOfTrack (4'000'000);
+
+    midi_fixtures::TrackBytes oneBarTooMany; // a bar is 4 ticks at one tick per quarter note
+    oneBarTooMany.noteOn (0, 1, 60, 100).noteOff (400'001, 1, 60).endOfTrack (400'001);
+
+    midi_fixtures::TrackBytes pastLongestDelta; // 2048 bars at 32767 ticks per quarter note
+    pastLongestDelta.noteOn (0, 1, 60, 100).controller (longestDelta, 1, 7, 100).noteOff (longestDelta + 1, 1, 60)
+        .endOfTrack (longestDelta + 1);
 
     midi_fixtures::TrackBytes pastIntTicks; // few bars at 32767 ticks per quarter note, but past 2^31 ticks
     for (juce::uint32 step = 0; step < 8; ++step)
@@ -90,9 +100,13 @@ TEST_F (WriterFailure, SourceEndingImplausiblyLateIsRefusedBeforeAnythingIsWritt
 
     struct Case { const char* description; juce::File source; };
     const Case cases[] {
-        { "a million bars", scratch.write ("bars.mid", midi_fixtures::standardMidiFile (1, { manyBars })) },
+        { "a million bars in 37 bytes", scratch.write ("bars.mid", midi_fixtures::standardMidiFile (1, { millionBars })) },
+        { "one bar too many", scratch.write ("bar.mid", midi_fixtures::standardMidiFile (1, { oneBarTooMany })) },
+        { "past the longest delta", scratch.write ("delta.mid", midi_fixtures::standardMidiFile (32767, { pastLongestDelta })) },
         { "past int ticks", scratch.write ("ticks.mid", midi_fixtures::standardMidiFile (32767, { pastIntTicks })) },
     };
+
+    ASSERT_EQ (cases[0].source.getSize(), 37);
 
     for (const auto& c : cases)
     {
@@ -108,16 +122,60 @@ TEST_F (WriterFailure, SourceEndingImplausiblyLateIsRefusedBeforeAnythingIsWritt
     }
 }
 
-TEST_F (WriterFailure, LongestPlausibleSourceIsStillArranged)
+// The longest sources still arranged: every written event, the last one included, reads back.
+TEST_F (WriterFailure, LongestPlausibleSourcesAreStillArrangedWhole)
 {
-    midi_fixtures::TrackBytes exactlyAMillionBars; // one tick per quarter note, so a bar is 4 ticks
-    exactlyAMillionBars.noteOn (0, 1, 60, 100).noteOff (4'000'000, 1, 60).endOfTrack (4'000'000);
-    const auto source = scratch.write ("long.mid", midi_fixtures::standardMidiFile (1, { exactlyAMillionBars }));
+    midi_fixtures::TrackBytes hundredThousandBars; // one tick per quarter note, so a bar is 4 ticks
+    hundredThousandBars.noteOn (0, 1, 60, 100).noteOff (400'000, 1, 60).endOfTrack (400'000);
 
-    EXPECT_TRUE (engine.writeSectionFiles (source, folderOutput(), 0, { { 0, false }, { 1, false }, { 2, false },
-                                                                         { 3, false }, { 5, false } }, error))
-        << error;
-    EXPECT_TRUE (folderOutput().getChildFile ("Percussion.mid").existsAsFile());
+    // At 32767 ticks per quarter note the pulse's last note-off lands exactly on the longest delta.
+    midi_fixtures::TrackBytes longestDelta;
+    longestDelta.noteOn (0, 1, 60, 100).noteOff (0x0fffffff, 1, 60).endOfTrack (0x0fffffff);
+
+    struct Case { const char* description; juce::uint16 division; midi_fixtures::TrackBytes track; double lastTick; };
+    const Case cases[] {
+        { "100,000 bars", 1, hundredThousandBars, 400'001.0 },
+        { "the longest delta", 32767, longestDelta, 0x0fffffff },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto source = scratch.write ("long.mid", midi_fixtures::standardMidiFile (c.division, { c.track }));
+
+        ASSERT_TRUE (engine.writeFullArrangement (source, fileOutput(), 0, {}, error)) << error;
+
+        juce::MidiFile written;
+        ASSERT_TRUE (midi_fixtures::readMidiBytes (fileBytes (fileOutput()), written, false));
+
+        double lastTick = 0.0;
+        for (int track = 0; track < written.getNumTracks(); ++track)
+            lastTick = std::max (lastTick, written.getTrack (track)->getEndTime());
+
+        EXPECT_EQ (lastTick, c.lastTick);
+    }
+}
+
+// Reading a FIFO blocks until someone writes to it, writing into one until someone reads it.
+TEST_F (WriterFailure, PathsThatAreNotRegularFilesAreRefusedWithoutBlocking)
+{
+    const auto source = writeSource (scratch.getFile ("s.mid"), twoNotes);
+    const auto fifoSource = makeFifo (scratch.getFile ("source-pipe.mid"));
+    const auto fifoDestination = makeFifo (scratch.getFile ("destination-pipe.mid"));
+
+    juce::String sectionError, fullError;
+    EXPECT_FALSE (engine.writeSectionFiles (fifoSource, folderOutput(), 0, {}, sectionError));
+    EXPECT_FALSE (engine.writeFullArrangement (fifoSource, fileOutput(), 0, {}, fullError));
+    EXPECT_EQ (sectionError, "Could not open the selected MIDI file.");
+    EXPECT_EQ (fullError, "Could not open the selected MIDI file.");
+
+    EXPECT_FALSE (engine.writeFullArrangement (source, fifoDestination, 0, {}, fullError));
+    EXPECT_EQ (fullError, "Could not create: " + fifoDestination.getFullPathName());
+
+    ASSERT_TRUE (folderOutput().createDirectory());
+    const auto sectionFifo = makeFifo (folderOutput().getChildFile ("Strings.mid"));
+    EXPECT_FALSE (engine.writeSectionFiles (source, folderOutput(), 0, {}, sectionError));
+    EXPECT_EQ (sectionError, "Could not create: " + sectionFifo.getFullPathName());
 }
 
 TEST_F (WriterFailure, FolderThatCannotBeCreated)
@@ -235,20 +293,23 @@ TEST (WriteMidiFile, WritesWhatJuceWritesAsType1)
     EXPECT_EQ (fileBytes (scratch.getFile ("x.mid")), midi_fixtures::bytesOf (midi));
 }
 
-// A device that opens but takes no byte: the failure shows while JUCE writes.
-TEST (WriteMidiFile, DeviceThatRefusesEveryByteIsReported)
+// A device is no file to write: refused before anything is written to it.
+TEST (WriteMidiFile, DevicesAreRefused)
 {
-    const juce::File full ("/dev/full");
-
-    if (! full.exists())
-        GTEST_SKIP() << "no /dev/full here";
-
     juce::MidiFile midi;
     midi.addTrack (trackOf ({ { 0, 96, 60 } }));
 
-    juce::String error;
-    EXPECT_FALSE (writeMidiFile (midi, full, error));
-    EXPECT_EQ (error, "JUCE could not write: /dev/full");
+    for (const auto* path : { "/dev/full", "/dev/null" })
+    {
+        const juce::File device (path);
+
+        if (! device.exists())
+            continue;
+
+        juce::String error;
+        EXPECT_FALSE (writeMidiFile (midi, device, error));
+        EXPECT_EQ (error, "Could not create: " + device.getFullPathName());
+    }
 }
 
 #if JUCE_LINUX

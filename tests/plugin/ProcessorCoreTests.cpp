@@ -1,5 +1,6 @@
 #include "ProcessorTestAccess.h"
 #include "ProcessorTestSupport.h"
+#include "SpecialFiles.h"
 
 #include <cmath>
 #include <functional>
@@ -259,6 +260,11 @@ const RefusedLoad refusedLoads[] {
       },
       "The selected MIDI file does not exist." },
     { "EmptyFile", [] (const ScratchFolder&) { return juce::File(); }, "The selected MIDI file does not exist." },
+    { "Fifo", [] (const ScratchFolder& s) { return makeFifo (s.files().getChildFile ("pipe.mid")); },
+      "The selected MIDI file does not exist." },
+    { "LinkToADevice",
+      [] (const ScratchFolder& s) { return makeLink (s.files().getChildFile ("zero.mid"), juce::File ("/dev/zero")); },
+      "The selected MIDI file does not exist." },
     { "DoubleExtension", [] (const ScratchFolder& s) { return writeMidiFixture (s.files().getChildFile ("song.mid.txt")); },
       "Please select a .mid or .midi file." },
     { "NoExtension", [] (const ScratchFolder& s) { return writeMidiFixture (s.files().getChildFile ("song")); },
@@ -278,6 +284,39 @@ const RefusedLoad refusedLoads[] {
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorRefusedLoads, testing::ValuesIn (refusedLoads),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Opening a FIFO blocks until a writer comes; /dev/zero never ends: neither counts as a loaded file.
+TEST (ProcessorLoad, APathThatIsNoRegularFileIsNeverOpened)
+{
+    ScratchFolder scratch;
+    const auto fifo = makeFifo (scratch.files().getChildFile ("pipe.mid"));
+    const auto device = makeLink (scratch.files().getChildFile ("zero.mid"), juce::File ("/dev/zero"));
+
+    for (const auto& path : { fifo, device })
+    {
+        SCOPED_TRACE (text (path.getFileName()));
+
+        VelmarisAudioProcessor restored;
+        juce::ValueTree state ("VelmarisAudioState");
+        state.setProperty ("loadedMidi", path.getFullPathName(), nullptr);
+        juce::MemoryOutputStream stream;
+        state.writeToStream (stream);
+        restored.setStateInformation (stream.getData(), (int) stream.getDataSize());
+
+        EXPECT_EQ (restored.loadedMidiFile, path) << "the path is remembered";
+        expectDefaultAnalysis (restored.analysis);
+        EXPECT_FALSE (restored.hasLoadedFile());
+
+        juce::String previewError, dragError, fullError, sectionsError;
+        EXPECT_FALSE (restored.preparePreview (previewError));
+        EXPECT_FALSE (restored.generateDragFiles (dragError));
+        EXPECT_FALSE (restored.exportFullMidi (scratch.files().getChildFile ("full.mid"), fullError));
+        EXPECT_FALSE (restored.exportSeparateTracks (scratch.files().getChildFile ("sections"), sectionsError));
+
+        for (const auto& error : { previewError, dragError, fullError, sectionsError })
+            EXPECT_EQ (text (error), "Load a MIDI file first.");
+    }
+}
 
 TEST (ProcessorLoad, ASecondLoadReplacesFileAndAnalysis)
 {
