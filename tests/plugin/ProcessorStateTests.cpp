@@ -449,6 +449,8 @@ const UnreadableState unreadableStates[] {
     { "CutShortAfterTheType", freshStateCutAfter (19), 0, false },
     { "CutShortInsideAProperty", freshStateCutAfter (60), 0, false },
     { "CutShortBeforeTheChildCount", freshStateCutAfter (sizeof (freshStateBytes) - 2), 0, false },
+    // JUCE never writes a tree without type; its reader would stop there and apply what it had.
+    { "ChildWithoutType", bytes ("A\0" "\x01\x01" "style\0" "\x01\x05" "\x01" "\x02\0\0\0" "\x01\x02" "\0" "B\0" "\0\0"), 0, false },
     // A path of the bytes "/ \xff / /" made JUCE's file code loop for ever.
     { "PathThatFroze",
       bytes ("\x41\x00\x01\x01\x6c\x6f\x61\x64\x65\x64\x4d\x69\x64\x69\x00\x01\x06\x05\x2f\xff\x2f\x2f\x00\x00"), 0, false },
