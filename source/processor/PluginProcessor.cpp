@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "SavedStateValues.h"
 #include "ValueTreeDataCheck.h"
 #include "editor/PluginEditor.h"
 
@@ -68,7 +69,7 @@ void VelmarisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (! state.isValid())
         return;
 
-    const auto path = state.getProperty (loadedMidiProperty).toString();
+    const auto path = midiPathFromState (state.getProperty (loadedMidiProperty));
 
     if (path.isNotEmpty())
     {
@@ -79,11 +80,11 @@ void VelmarisAudioProcessor::setStateInformation (const void* data, int sizeInBy
             analysis = engine.analyseFile (loadedMidiFile);
     }
 
-    style = static_cast<int> (state.getProperty (styleProperty, 0));
+    style = styleFromState (state.getProperty (styleProperty, 0));
 
     for (int section = 0; section < OrchestraSection::count; ++section)
         if (state.hasProperty (sectionProperty (section)))
-            sectionEnabled[section] = static_cast<bool> (state.getProperty (sectionProperty (section)));
+            sectionEnabled[section] = switchFromState (state.getProperty (sectionProperty (section)));
 
     clearDragFiles();
 }

@@ -1,7 +1,9 @@
 #include "ProcessorTestAccess.h"
 #include "ProcessorTestSupport.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -201,12 +203,35 @@ SectionSwitches brassOff()
     return sections;
 }
 
+SectionSwitches synthOff()
+{
+    auto sections = allSectionsOn;
+    sections[OrchestraSection::synth] = false;
+    return sections;
+}
+
 SectionSwitches brassAndSynthOff()
 {
     auto sections = brassOff();
     sections[OrchestraSection::synth] = false;
     return sections;
 }
+
+juce::ValueTree styleOnly (const juce::var& style)
+{
+    return juce::ValueTree ("VelmarisAudioState").setProperty ("style", style, nullptr);
+}
+
+// A "loadedMidi" that is no absolute path held as text counts as missing; the style still applies.
+juce::ValueTree pathAndStyle (const juce::var& path)
+{
+    return juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", path, nullptr).setProperty ("style", 1, nullptr);
+}
+
+constexpr auto smallestInt = std::numeric_limits<int>::min();
+constexpr auto largestInt = std::numeric_limits<int>::max();
+const auto notANumber = std::numeric_limits<double>::quiet_NaN();
+const auto infinity = std::numeric_limits<double>::infinity();
 
 const PartialState partialStates[] {
     { "OnlyStyle", [] { return juce::ValueTree ("VelmarisAudioState").setProperty ("style", 5, nullptr); }, 5, brassOff() },
@@ -244,6 +269,45 @@ const PartialState partialStates[] {
           return tree;
       },
       2, allSectionsOn },
+    { "NonAsciiTypeAndNamesAreReadable",
+      []
+      {
+          return juce::ValueTree (juce::String::fromUTF8 ("Zustand-\xe7\x8a\xb6\xe6\x85\x8b"))
+              .setProperty (juce::String::fromUTF8 ("gr\xc3\xb6\xc3\x9f" "e"), 1, nullptr)
+              .setProperty ("style", 4, nullptr);
+      },
+      4, brassOff() },
+    // JUCE's own conversion of such numbers to int is undefined; they are clamped instead.
+    { "StyleNaNGivesZero", [] { return styleOnly (notANumber); }, 0, brassOff() },
+    { "StyleHugeDoubleIsClamped", [] { return styleOnly (1e300); }, largestInt, brassOff() },
+    { "StyleHugeNegativeDoubleIsClamped", [] { return styleOnly (-1e300); }, smallestInt, brassOff() },
+    { "StyleInfinityIsClamped", [] { return styleOnly (-infinity); }, smallestInt, brassOff() },
+    { "StyleJustPastTheIntRangeIsClamped", [] { return styleOnly (2147483648.0); }, largestInt, brassOff() },
+    { "StyleFractionIsTruncated", [] { return styleOnly (-2.9); }, -2, brassOff() },
+    { "StyleLargeInt64IsClamped", [] { return styleOnly ((juce::int64) 1 << 40); }, largestInt, brassOff() },
+    { "StyleSmallInt64IsClamped", [] { return styleOnly (std::numeric_limits<juce::int64>::min()); }, smallestInt, brassOff() },
+    { "StyleInt64InRange", [] { return styleOnly ((juce::int64) 4); }, 4, brassOff() },
+    { "StyleTextIsReadAsAnInt", [] { return styleOnly (" 3 trees"); }, 3, brassOff() },
+    { "StyleTextOfTheSmallestInt", [] { return styleOnly ("-2147483648"); }, smallestInt, brassOff() },
+    { "StyleTextPastTheIntRangeIsClamped", [] { return styleOnly ("99999999999"); }, largestInt, brassOff() },
+    { "SwitchesFromText",
+      []
+      {
+          return styleOnly (2)
+              .setProperty ("section1", " Yes ", nullptr)
+              .setProperty ("section4", "-2147483648", nullptr)
+              .setProperty ("section5", "0", nullptr);
+      },
+      2, synthOff() },
+    { "NumberAsPathIsMissing", [] { return pathAndStyle (42); }, 1, brassOff() },
+    { "NaNAsPathIsMissing", [] { return pathAndStyle (notANumber); }, 1, brassOff() },
+    { "InfinityAsPathIsMissing", [] { return pathAndStyle (infinity); }, 1, brassOff() },
+    { "Int64AsPathIsMissing", [] { return pathAndStyle ((juce::int64) 1 << 40); }, 1, brassOff() },
+    { "BoolAsPathIsMissing", [] { return pathAndStyle (true); }, 1, brassOff() },
+    { "BinaryAsPathIsMissing", [] { return pathAndStyle (juce::MemoryBlock ("/a.mid", 6)); }, 1, brassOff() },
+    { "ArrayAsPathIsMissing", [] { return pathAndStyle (juce::Array<juce::var> { "/a.mid" }); }, 1, brassOff() },
+    { "RelativePathIsMissing", [] { return pathAndStyle ("kept.mid"); }, 1, brassOff() },
+    { "DotDotPathIsMissing", [] { return pathAndStyle ("../files/kept.mid"); }, 1, brassOff() },
 };
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorPartialStates, testing::ValuesIn (partialStates),
@@ -355,6 +419,18 @@ std::vector<char> nestedTrees (int depth)
     return data;
 }
 
+// A tree "A" whose "loadedMidi" holds these bytes, stored as JUCE stores a text value.
+std::vector<char> pathState (const std::vector<char>& path)
+{
+    std::vector<char> data { 'A', '\0', '\x01', '\x01' };
+    const char name[] = "loadedMidi";
+    data.insert (data.end(), name, name + sizeof (name));
+    data.insert (data.end(), { '\x01', (char) (path.size() + 2), '\x05' });
+    data.insert (data.end(), path.begin(), path.end());
+    data.insert (data.end(), { '\0', '\0' });
+    return data;
+}
+
 const UnreadableState unreadableStates[] {
     { "Empty", {}, 0, false },
     { "Null", {}, 0, true },
@@ -373,8 +449,61 @@ const UnreadableState unreadableStates[] {
     { "CutShortAfterTheType", freshStateCutAfter (19), 0, false },
     { "CutShortInsideAProperty", freshStateCutAfter (60), 0, false },
     { "CutShortBeforeTheChildCount", freshStateCutAfter (sizeof (freshStateBytes) - 2), 0, false },
+    // JUCE never writes a tree without type; its reader would stop there and apply what it had.
+    { "ChildWithoutType", bytes ("A\0" "\x01\x01" "style\0" "\x01\x05" "\x01" "\x02\0\0\0" "\x01\x02" "\0" "B\0" "\0\0"), 0, false },
+    // A path of the bytes "/ \xff / /" made JUCE's file code loop for ever.
+    { "PathThatFroze",
+      bytes ("\x41\x00\x01\x01\x6c\x6f\x61\x64\x65\x64\x4d\x69\x64\x69\x00\x01\x06\x05\x2f\xff\x2f\x2f\x00\x00"), 0, false },
+    // JUCE's count decoder negates the smallest int for these.
+    { "PropertyCountWhoseNegationOverflows", bytes ("A\0" "\x84\x00\x00\x00\x80" "\0"), 0, false },
+    { "ValueSizeWhoseNegationOverflows", bytes ("A\0" "\x01\x01" "style\0" "\x84\x00\x00\x00\x80" "\x01" "\0\0\0\0" "\0"), 0, false },
+    { "ChildCountWhoseNegationOverflows", bytes ("A\0" "\0" "\x84\x00\x00\x00\x80"), 0, false },
+    { "NegativePropertyCount", bytes ("A\0" "\x81\x01" "\0"), 0, false },
+    // JUCE's reader compares the values of a repeated name: memcmp with null for empty binaries.
+    { "RepeatedNameWithEmptyBinaryValues", bytes ("A\0" "\x01\x02" "x\0" "\x01\x08" "x\0" "\x01\x08" "\0"), 0, false },
+    { "RepeatedStyle", bytes ("A\0" "\x01\x02" "style\0" "\x01\x05" "\x01" "\x01\0\0\0" "style\0" "\x01\x05" "\x01" "\x02\0\0\0" "\0"), 0, false },
+    // Every text must be UTF-8, or JUCE's string and file code loops or reads past its buffers.
+    { "TypeNotUtf8", bytes ("\xff\0" "\x01\x01" "style\0" "\x01\x05" "\x01" "\x01\0\0\0" "\0"), 0, false },
+    { "NameNotUtf8", bytes ("A\0" "\x01\x01" "sty\xfe" "le\0" "\x01\x05" "\x01" "\x01\0\0\0" "\0"), 0, false },
+    { "ChildTypeNotUtf8", bytes ("A\0" "\0" "\x01\x01" "\xc3\0" "\0\0"), 0, false },
+    { "TextInsideAnArrayNotUtf8", bytes ("A\0" "\x01\x01" "list\0" "\x01\x08" "\x07" "\x01\x01" "\x01\x03" "\x05" "\xff\0" "\0"), 0, false },
+    { "PathWithLoneContinuationByte", pathState (bytes ("/a\x80" "b.mid")), 0, false },
+    { "PathEndingInsideASequence", pathState (bytes ("/a\xe6\x97")), 0, false },
+    { "PathCutInsideASequenceWithoutTerminator", bytes ("A\0" "\x01\x01" "loadedMidi\0" "\x01\x03" "\x05" "/\xc3" "\0"), 0, false },
+    { "PathWithOverlongSlash", pathState (bytes ("/a\xc0\xaf" "b.mid")), 0, false },
+    { "PathWithOverlongZero", pathState (bytes ("/a\xc0\x80" "b.mid")), 0, false },
+    { "PathWithSurrogate", pathState (bytes ("/a\xed\xa0\x80" "b.mid")), 0, false },
+    { "PathPastTheLastCodePoint", pathState (bytes ("/a\xf4\x90\x80\x80" "b.mid")), 0, false },
+    { "PathWithFiveByteSequence", pathState (bytes ("/a\xf8\x88\x80\x80\x80" "b.mid")), 0, false },
+    { "PathNotUtf8AfterAnEmbeddedZero", pathState (bytes ("/a.mid\0\xff")), 0, false },
 };
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorUnreadableStates, testing::ValuesIn (unreadableStates),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// Paths in other scripts are UTF-8 too and restore like any other.
+class ProcessorNonAsciiPaths : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (ProcessorNonAsciiPaths, Restore)
+{
+    ScratchFolder scratch;
+    const auto name = juce::String::fromUTF8 (GetParam());
+    const auto folder = scratch.files().getChildFile (name);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = writeMidiFixture (folder.getChildFile (name + ".mid"));
+    VelmarisAudioProcessor processor;
+
+    restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", file.getFullPathName(), nullptr)));
+
+    EXPECT_EQ (processor.loadedMidiFile, file);
+    EXPECT_TRUE (processor.analysis.valid);
+    EXPECT_EQ (text (savedTree (processor)["loadedMidi"].toString()), text (file.getFullPathName()));
+}
+
+// An e acute alone; two-byte letters among ASCII; CJK, three bytes each; a four-byte character.
+INSTANTIATE_TEST_SUITE_P (All, ProcessorNonAsciiPaths,
+                          testing::Values ("\xc3\xa9", "caf\xc3\xa9 \xc3\xbc" "ber", "\xe4\xb9\x90\xe8\xb0\xb1",
+                                           "\xf0\x9f\x8e\xbb viola"));
 } // namespace
