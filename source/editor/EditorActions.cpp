@@ -87,6 +87,14 @@ void VelmarisAudioEditor::togglePreview()
     showStatus ("Preview is playing through the instrument below this MIDI FX.", true);
 }
 
+// A preview also stops without a click: at its end, or when a style change or a section switch
+// stops it. The caption follows the processor, so it never offers to stop what no longer plays.
+void VelmarisAudioEditor::timerCallback()
+{
+    if (! processorRef.previewPlaying.load())
+        previewButton.setButtonText ("Preview");
+}
+
 void VelmarisAudioEditor::handleGenerateDrag()
 {
     juce::String message;

@@ -6,6 +6,7 @@ namespace
 {
 constexpr int windowWidth = 940;
 constexpr int windowHeight = 800;
+constexpr int previewCheckIntervalMs = 250;
 
 // JUCE 8 builds fonts from FontOptions; JUCE 7 has only the height/style constructor.
 juce::Font makeFont (float height, int styleFlags)
@@ -134,10 +135,13 @@ VelmarisAudioEditor::VelmarisAudioEditor (VelmarisAudioProcessor& processorToEdi
 
     updateSummary();
     refreshDragButtons();
+
+    startTimer (previewCheckIntervalMs);
 }
 
 VelmarisAudioEditor::~VelmarisAudioEditor()
 {
+    stopTimer();
     styleBox.removeListener (this);
 }
 

@@ -8,7 +8,8 @@
 
 class VelmarisAudioEditor : public juce::AudioProcessorEditor,
                             public juce::FileDragAndDropTarget,
-                            private juce::ComboBox::Listener
+                            private juce::ComboBox::Listener,
+                            private juce::Timer
 {
 public:
     explicit VelmarisAudioEditor (VelmarisAudioProcessor& processorToEdit);
@@ -26,6 +27,7 @@ private:
     friend struct EditorTestAccess;
 
     void comboBoxChanged (juce::ComboBox* box) override;
+    void timerCallback() override;
 
     // Actions
     void chooseMidiFile();

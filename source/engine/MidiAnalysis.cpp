@@ -150,7 +150,7 @@ std::vector<NoteEvent> collectNoteEvents (const juce::MidiFile& file)
 
     std::sort (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b)
     {
-        if (a.startTick != b.startTick)
+        if (a.startTick < b.startTick || b.startTick < a.startTick)
             return a.startTick < b.startTick;
 
         return a.noteNumber < b.noteNumber;

@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <tuple>
 
 using midi_fixtures::TrackBytes;
 
 static bool operator== (const NoteEvent& a, const NoteEvent& b)
 {
-    return a.startTick == b.startTick && a.endTick == b.endTick && a.noteNumber == b.noteNumber
-           && a.velocity == b.velocity;
+    // Exact: the ticks are whole numbers read from the file.
+    return std::tie (a.startTick, a.endTick, a.noteNumber, a.velocity)
+           == std::tie (b.startTick, b.endTick, b.noteNumber, b.velocity);
 }
 
 static void PrintTo (const NoteEvent& note, std::ostream* out)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 namespace
 {
@@ -11,7 +12,7 @@ struct Event
     double time;
     std::vector<int> bytes;
 
-    bool operator== (const Event& other) const { return time == other.time && bytes == other.bytes; }
+    bool operator== (const Event& other) const { return std::tie (time, bytes) == std::tie (other.time, other.bytes); }
 };
 
 std::ostream& operator<< (std::ostream& out, const Event& event)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using Access = EditorTestAccess;
 
 namespace
@@ -112,6 +115,116 @@ TEST_F (DropTargetTest, DropOfOtherThanOneFileOnlyClearsTheHighlight)
         EXPECT_EQ (processor.loadedMidiFile, juce::File());
         EXPECT_TRUE (processor.previewPlaying.load());
         EXPECT_EQ (status(), "Load or drop a MIDI file to begin.");
+    }
+}
+
+//==============================================================================
+// Files of the shared drag folder
+
+class DragFolderDropTest : public DropTargetTest
+{
+protected:
+    juce::File sketch;
+
+    void SetUp() override
+    {
+        sketch = writeMidiFixture (scratch.files().getChildFile ("Sketch.mid"));
+        Access::openMidiFile (editor, sketch);
+        ASSERT_EQ (processor.loadedMidiFile, sketch) << status();
+    }
+
+    juce::File dragFolder() const { return scratch.temp().getChildFile (VelmarisAudioProcessor::dragFolderName); }
+
+    std::vector<juce::File> dragFiles() const
+    {
+        std::vector<juce::File> files;
+
+        for (const auto& file : dragFolder().findChildFiles (juce::File::findFiles, false, "*.mid"))
+            files.push_back (file);
+
+        std::sort (files.begin(), files.end());
+        return files;
+    }
+
+    // A refused path gets no highlight, and dropped anyway it loads nothing and touches nothing.
+    void expectRefused (const juce::String& path)
+    {
+        ProcessorTestAccess::startPlayingAt (processor, 1.0);
+        Access::previewButton (editor).setButtonText ("Stop Preview");
+        const auto statusBefore = status();
+        const auto filesBefore = dragFiles();
+        ASSERT_FALSE (filesBefore.empty());
+
+        EXPECT_FALSE (editor.isInterestedInFileDrag ({ path })) << path;
+
+        Access::fileDragOver (editor) = true;
+        editor.filesDropped ({ path }, 10, 10);
+
+        EXPECT_FALSE (Access::fileDragOver (editor));
+        EXPECT_EQ (processor.loadedMidiFile, sketch) << path;
+        EXPECT_EQ (dragFiles(), filesBefore) << path;
+        EXPECT_EQ (status(), statusBefore) << path;
+        EXPECT_TRUE (processor.previewPlaying.load()) << path;
+        EXPECT_EQ (Access::previewButton (editor).getButtonText(), "Stop Preview");
+    }
+};
+
+// A drag button let go over the window offers one of this window's own drag files.
+TEST_F (DragFolderDropTest, OwnDragFilesAreRefused)
+{
+    Access::handleGenerateDrag (editor);
+
+    for (int section = 0; section < OrchestraSection::count; ++section)
+    {
+        const auto dragFile = processor.getDragFileForSection (section);
+        ASSERT_TRUE (dragFile.existsAsFile()) << section;
+        expectRefused (dragFile.getFullPathName());
+    }
+}
+
+// Every instance writes into the same folder, so its files are refused whoever wrote them,
+// and by whatever spelling of the path they arrive.
+TEST_F (DragFolderDropTest, FilesOfAFolderAnotherInstanceMadeAreRefused)
+{
+    VelmarisAudioProcessor otherInstance;
+    juce::String message;
+    ASSERT_TRUE (otherInstance.loadMidiFile (sketch, message)) << message;
+    ASSERT_TRUE (otherInstance.generateDragFiles (message)) << message;
+    ASSERT_EQ (ProcessorTestAccess::dragFolder (processor), juce::File()) << "this instance made none";
+
+    const auto link = scratch.files().getChildFile ("linked");
+    ASSERT_TRUE (dragFolder().createSymbolicLink (link, true));
+    const auto nested = dragFolder().getChildFile ("nested/Strings.mid");
+    ASSERT_TRUE (nested.create().wasOk());
+
+    for (const auto& path : { dragFolder().getChildFile ("Brass.mid").getFullPathName(),
+                              dragFolder().getFullPathName() + "/../" + VelmarisAudioProcessor::dragFolderName + "/Choir.mid",
+                              link.getChildFile ("Strings.mid").getFullPathName(),
+                              nested.getFullPathName(),
+                              dragFolder().getChildFile ("NotWrittenYet.mid").getFullPathName() })
+        expectRefused (path);
+}
+
+// Only the drag folder itself is off limits: its neighbours in the temporary directory still load.
+TEST_F (DragFolderDropTest, OtherMidiFilesStillLoad)
+{
+    const juce::File neighbours[] = {
+        scratch.temp().getChildFile ("Strings.mid"),
+        scratch.temp().getChildFile (juce::String (VelmarisAudioProcessor::dragFolderName) + "_old/Strings.mid"),
+        scratch.temp().getChildFile (juce::String (VelmarisAudioProcessor::dragFolderName) + ".mid"),
+    };
+
+    for (const auto& neighbour : neighbours)
+    {
+        ASSERT_TRUE (neighbour.getParentDirectory().createDirectory().wasOk());
+        writeMidiFixture (neighbour, 3, 50);
+        Access::showStatus (editor, "before", true);
+
+        EXPECT_TRUE (editor.isInterestedInFileDrag ({ neighbour.getFullPathName() })) << neighbour.getFullPathName();
+        editor.filesDropped ({ neighbour.getFullPathName() }, 10, 10);
+
+        EXPECT_EQ (processor.loadedMidiFile, neighbour);
+        EXPECT_EQ (status(), "MIDI analysed and ready for orchestration.");
     }
 }
 

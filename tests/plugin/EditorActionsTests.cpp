@@ -1,9 +1,11 @@
 #include "EditorTestAccess.h"
 #include "ProcessorTestAccess.h"
+#include "PreviewTestSupport.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using Access = EditorTestAccess;
@@ -180,12 +182,102 @@ TEST_F (EditorActionsTest, PreviewDecidesByThePlayingFlagNotByTheCaption)
     EXPECT_FALSE (processor.previewPlaying.load());
     expectStatus ("Preview stopped.", true);
 
-    // A preview that ended by itself leaves "Stop Preview": the click starts a new one.
+    // Until the next check, a preview that ended by itself leaves "Stop Preview": the click starts a new one.
     Access::previewButton (editor).setButtonText ("Stop Preview");
     Access::togglePreview (editor);
     EXPECT_TRUE (processor.previewPlaying.load());
     EXPECT_EQ (previewText(), "Stop Preview");
     expectStatus ("Preview is playing through the instrument below this MIDI FX.", true);
+}
+
+//==============================================================================
+// Preview button following the processor
+
+TEST_F (EditorActionsTest, PreviewButtonIsCheckedAFewTimesASecond)
+{
+    EXPECT_TRUE (Access::isTimerRunning (editor));
+    EXPECT_GE (Access::timerInterval (editor), 100);
+    EXPECT_LE (Access::timerInterval (editor), 500);
+}
+
+// Once the preview has played to its end, the next check resets the caption and nothing else.
+TEST_F (EditorActionsTest, PreviewThatEndsByItselfResetsTheButton)
+{
+    processor.prepareToPlay (48000.0, 512);
+    Access::openMidiFile (editor, sketch());
+    Access::handleGenerateDrag (editor);
+    Access::togglePreview (editor);
+    ASSERT_TRUE (processor.previewPlaying.load());
+    const auto dragButtonsBefore = dragButtonStates();
+
+    preview_test::runBlock (processor, 512);
+    Access::timerCallback (editor);
+    EXPECT_EQ (previewText(), "Stop Preview") << "still playing";
+
+    for (int block = 0; block < 10000 && processor.previewPlaying.load(); ++block)
+        preview_test::runBlock (processor, 512);
+    ASSERT_FALSE (processor.previewPlaying.load()) << "the preview never reached its end";
+
+    Access::timerCallback (editor);
+
+    EXPECT_EQ (previewText(), "Preview");
+    expectStatus ("Preview is playing through the instrument below this MIDI FX.", true);
+    EXPECT_EQ (dragButtonStates(), dragButtonsBefore);
+
+    // The click that follows starts the preview again, as its caption says.
+    Access::togglePreview (editor);
+    EXPECT_TRUE (processor.previewPlaying.load());
+    EXPECT_EQ (previewText(), "Stop Preview");
+}
+
+// A style change or a section switch stops the preview inside the processor; the next check
+// resets the caption and leaves the status line and the refreshed drag buttons alone.
+TEST_F (EditorActionsTest, PreviewStoppedByTheProcessorResetsTheButton)
+{
+    using Change = void (*) (VelmarisAudioEditor&);
+    // The section switch comes last: the generation before each change expects every section on.
+    const std::pair<const char*, Change> changes[] = {
+        { "style change", [] (VelmarisAudioEditor& e)
+          {
+              Access::styleBox (e).setSelectedId (3, juce::dontSendNotification);
+              Access::comboBoxChanged (e, &Access::styleBox (e));
+          } },
+        { "section switch", [] (VelmarisAudioEditor& e)
+          {
+              Access::sectionToggle (e, OrchestraSection::brass).setToggleState (false, juce::dontSendNotification);
+              Access::handleSectionToggle (e, OrchestraSection::brass);
+          } },
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        loadAndGenerate();
+        Access::togglePreview (editor);
+        ASSERT_TRUE (processor.previewPlaying.load()) << name;
+
+        change (editor);
+        EXPECT_FALSE (processor.previewPlaying.load()) << name;
+        EXPECT_EQ (previewText(), "Stop Preview") << name << ": not before the check";
+
+        Access::timerCallback (editor);
+
+        EXPECT_EQ (previewText(), "Preview") << name;
+        expectStatus ("Preview is playing through the instrument below this MIDI FX.", true);
+        EXPECT_EQ (dragButtonStates(), allDragButtons (false)) << name;
+    }
+}
+
+// The check only ever resets the caption: an editor opened during a preview keeps "Preview".
+TEST_F (EditorActionsTest, PreviewCheckNeverSetsStopPreview)
+{
+    load (sketch());
+    ProcessorTestAccess::startPlayingAt (processor, 0.5);
+
+    Access::timerCallback (editor);
+
+    EXPECT_EQ (previewText(), "Preview");
+    EXPECT_TRUE (processor.previewPlaying.load());
+    EXPECT_EQ (status(), "Load or drop a MIDI file to begin.");
 }
 
 //==============================================================================

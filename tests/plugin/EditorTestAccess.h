@@ -51,6 +51,9 @@ struct EditorTestAccess
     static void exportSeparateSectionsInto (Editor& e, const juce::File& chosen) { e.exportSeparateSectionsInto (chosen); }
     static void handleSectionToggle (Editor& e, int section) { e.handleSectionToggle (section); }
     static void showStatus (Editor& e, const juce::String& message, bool success) { e.showStatus (message, success); }
+    static void timerCallback (Editor& e) { e.timerCallback(); }
+    static bool isTimerRunning (Editor& e) { return e.isTimerRunning(); }
+    static int timerInterval (Editor& e) { return e.getTimerInterval(); }
 
     // View refresh and set-up
     static void updateSummary (Editor& e) { e.updateSummary(); }
