@@ -8,8 +8,8 @@ namespace
 juce::File resolved (const juce::File& file)
 {
     std::error_code error;
-    const auto path = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
-    return error ? file : juce::File (juce::String::fromUTF8 (path.string().c_str()));
+    const auto path = std::filesystem::weakly_canonical (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
+    return error ? file : juce::File (juce::String::fromUTF8 (path.u8string().c_str()));
 }
 
 bool isInside (const juce::File& file, const juce::File& folder)
