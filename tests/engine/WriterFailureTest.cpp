@@ -29,6 +29,14 @@ protected:
     juce::String error { "untouched" };
 };
 
+midi_fixtures::Bytes fromHex (const char* hex)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString (hex);
+    const auto* data = static_cast<const juce::uint8*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
 std::vector<juce::String> childNames (const juce::File& folder)
 {
     std::vector<juce::String> names;
@@ -98,12 +106,21 @@ TEST_F (WriterFailure, SourceEndingImplausiblyLateIsRefusedBeforeAnythingIsWritt
         pastIntTicks.controller (step * longestDelta, 1, 7, 100);
     pastIntTicks.noteOn (8 * longestDelta, 1, 60, 100).noteOff (8 * longestDelta + 10, 1, 60).endOfTrack (8 * longestDelta + 10);
 
+    // Found by fuzzing: a note of 2^28 ticks, and a sketch whose last bars lie 2^28 ticks later.
+    const auto fuzzedNote = fromHex ("4d546864000000060000000100604d54726b0000001300903c64ffffff7fb0076401803c0000ff2f00");
+    const auto fuzzedSketch = fromHex ("4d546864000000060001000400604d54726b0000001900ff510307a12000ff58040302016000ff5902fe0100ff2f004d"
+                                      "54726b0000002c0090485a60804860004a905a00804a0000904c5a60804c0000904d5a60ffffff03904f5a60804f0000"
+                                      "ff2f004d54726b0000001f00913c5a8120813d000091405a812081400000913e5a8120813e0000ff2f004d54726b0000"
+                                      "00160092245a817082240000922b5a8170822b0000ff2f00");
+
     struct Case { const char* description; juce::File source; };
     const Case cases[] {
         { "a million bars in 37 bytes", scratch.write ("bars.mid", midi_fixtures::standardMidiFile (1, { millionBars })) },
         { "one bar too many", scratch.write ("bar.mid", midi_fixtures::standardMidiFile (1, { oneBarTooMany })) },
         { "past the longest delta", scratch.write ("delta.mid", midi_fixtures::standardMidiFile (32767, { pastLongestDelta })) },
         { "past int ticks", scratch.write ("ticks.mid", midi_fixtures::standardMidiFile (32767, { pastIntTicks })) },
+        { "fuzzed note", scratch.write ("fuzzed-note.mid", fuzzedNote) },
+        { "fuzzed sketch", scratch.write ("fuzzed-sketch.mid", fuzzedSketch) },
     };
 
     ASSERT_EQ (cases[0].source.getSize(), 37);

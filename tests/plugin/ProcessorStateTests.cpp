@@ -405,6 +405,14 @@ std::vector<char> bytes (const char (&literal)[size])
     return { literal, literal + size - 1 };
 }
 
+std::vector<char> hexBytes (const char* hex)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString (hex);
+    const auto* data = static_cast<const char*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
 std::vector<char> freshStateCutAfter (size_t size) { return { freshStateBytes, freshStateBytes + size }; }
 
 // Trees nested one inside the other, each of type "A" with no properties.
@@ -476,6 +484,22 @@ const UnreadableState unreadableStates[] {
     { "PathPastTheLastCodePoint", pathState (bytes ("/a\xf4\x90\x80\x80" "b.mid")), 0, false },
     { "PathWithFiveByteSequence", pathState (bytes ("/a\xf8\x88\x80\x80\x80" "b.mid")), 0, false },
     { "PathNotUtf8AfterAnEmbeddedZero", pathState (bytes ("/a.mid\0\xff")), 0, false },
+    // Found by fuzzing the restore: reads past the string's buffer in JUCE's path parsing, and a
+    // relative path that is no UTF-8 and changed with every save and restore.
+    { "FuzzedPathReadPastItsBuffer",
+      hexBytes ("fc0001086c6f616465644d69646900012e057e6f7264f04e31305f5f01020000000000000000000000000000000000000000"
+                "000000000000000000000000000000000000000000"), 0, false },
+    { "FuzzedPathReadPastItsEnd",
+      hexBytes ("6f536100010800006c6f616465644d69646900012f057e69ffffffffffffffffffffffffffffbcfffdffffffffffffff"
+                "a70d0d0d0d0d03662dd08a757a7a2f632dffff26000000000000"), 0, false },
+    { "FuzzedTypeAndPathNotUtf8",
+      hexBytes ("56656c6d56656c6d61726973417564696f53746174ff0001086c6f616465644d69646900012e057efffa66309fbfffff"
+                "f5afafafafafafafafffff31ffffffffb5b59e2d66757a65650d2f73657affffffffffffffffffffffffffffc7ffb5b5"
+                "b5b5010000000073656374642d66696f6e30000000000000656374696f6e3300016f72692fc57774d199d001010200"), 0, false },
+    { "FuzzedRelativePathNotUtf8",
+      hexBytes ("740001086c6f616465644d69646900012e0573af000000006f3400010102006e00000000000000000000001700000000"
+                "000000006f3400010102006e0000000000000000000000"), 0, false },
+    { "FuzzedRepeatedNameWithEmptyBinaryValues", hexBytes ("740001080000046f6900010108046f69000101080000000000"), 0, false },
 };
 
 INSTANTIATE_TEST_SUITE_P (All, ProcessorUnreadableStates, testing::ValuesIn (unreadableStates),
