@@ -361,8 +361,10 @@ TEST (PreviewRelease, StopAfterTheNaturalEndSendsNothing)
     playFrom (processor, 48000.0, 0.0);
 
     // The preview ends at 0.25 s; its last block carries the all-notes-off messages.
-    while (processor.previewPlaying.load())
+    for (int block = 0; processor.previewPlaying.load() && block < 100; ++block)
         runBlock (processor, 4096);
+
+    ASSERT_FALSE (processor.previewPlaying.load());
 
     processor.stopPreview();
     EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
