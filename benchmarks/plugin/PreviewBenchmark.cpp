@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -77,6 +78,55 @@ void BM_PreviewBlock (benchmark::State& state)
 BENCHMARK (BM_PreviewBlock)
     ->ArgNames ({ "events", "block" })
     ->ArgsProduct ({ { 1'000, 100'000, 1'000'000 }, { 64, 512 } })
+    ->Unit (benchmark::kNanosecond);
+
+// The first block after a stop in the middle of a preview: a note-off for every sounding note, the
+// all-notes-off messages, then the host's MIDI. Its cost depends on the number of sounding notes only.
+void BM_PreviewReleaseBlock (benchmark::State& state)
+{
+    const auto numSoundingNotes = static_cast<int> (state.range (0));
+    constexpr int blockSize = 512;
+
+    VelmarisAudioProcessor processor;
+    auto& sequence = ProcessorTestAccess::previewSequence (processor);
+
+    for (int i = 0; i < numSoundingNotes; ++i)
+        sequence.addEvent (juce::MidiMessage::noteOn (1 + i / 128, i % 128, (juce::uint8) 100).withTimeStamp (0.0));
+
+    sequence.addEvent (juce::MidiMessage::noteOff (1, 0).withTimeStamp (10.0));
+    ProcessorTestAccess::setPreviewEnd (processor, 10.25);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> audio (0, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1 << 16);
+    const auto hostMessage = juce::MidiMessage::controllerEvent (16, 119, 77);
+
+    // Timed by hand: pausing the benchmark's own timer would cost more than a small release.
+    for (auto _ : state)
+    {
+        processor.startPreview();
+        midi.clear();
+        processor.processBlock (audio, midi);
+        processor.stopPreview();
+        midi.clear();
+        midi.addEvent (hostMessage, 0);
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (audio, midi);
+        benchmark::DoNotOptimize (midi);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    state.counters["events_per_block"] = midi.getNumEvents();
+}
+
+BENCHMARK (BM_PreviewReleaseBlock)
+    ->ArgName ("sounding")
+    ->Arg (0)
+    ->Arg (24)
+    ->Arg (2048)
+    ->UseManualTime()
     ->Unit (benchmark::kNanosecond);
 
 // Keeps the preview file of this run away from the user's temporary folder.

@@ -20,6 +20,9 @@ VelmarisAudioProcessor::VelmarisAudioProcessor() : juce::AudioProcessor (BusesPr
 {
     for (int section = 0; section < OrchestraSection::count; ++section)
         sectionEnabled.insert ({ section, true });
+
+    // Room for a busy block's incoming MIDI, so that a release does not allocate on the audio thread.
+    incomingMidiCopy.ensureSize (4096);
 }
 
 VelmarisAudioProcessor::~VelmarisAudioProcessor() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoundingNotes.h"
 #include "engine/ArrangementEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,6 +62,7 @@ private:
 
     void loadPreviewSequence (const juce::File& file);
     void renderPreview (juce::MidiBuffer& midi, int numSamples);
+    void releaseStoppedPreview (juce::MidiBuffer& midi);
 
     ArrangementEngine engine;
 
@@ -87,6 +89,16 @@ private:
 
     // Under previewLock: where the last block stopped in previewSequence, a hint for the next block.
     int previewNextEventIndex = 0;
+
+    // Under previewLock: what the preview has sent on and not yet off.
+    SoundingNotes previewSoundingNotes;
+
+    // Set under previewLock by a stop that interrupts a playing preview and cleared by the block that ends
+    // its notes; read without the lock too, so that an idle block costs two atomic reads.
+    std::atomic<bool> previewReleasePending { false };
+
+    // Audio thread only: a block's incoming MIDI, held aside while the release goes in front of it.
+    juce::MidiBuffer incomingMidiCopy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmarisAudioProcessor)
 };

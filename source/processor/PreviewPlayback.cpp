@@ -11,6 +11,12 @@ constexpr double previewTailSeconds = 0.25;
 constexpr int firstMidiChannel = 1;
 constexpr int lastMidiChannel = 16;
 
+void addAllNotesOff (juce::MidiBuffer& midi, int sampleOffset)
+{
+    for (int channel = firstMidiChannel; channel <= lastMidiChannel; ++channel)
+        midi.addEvent (juce::MidiMessage::allNotesOff (channel), sampleOffset);
+}
+
 juce::File previewFile()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -105,6 +111,11 @@ void VelmarisAudioProcessor::startPreview()
 void VelmarisAudioProcessor::stopPreview()
 {
     const juce::ScopedLock lock (previewLock);
+
+    // The notes it started would sound on in the instrument after the plug-in; the next block ends them.
+    if (previewPlaying.load())
+        previewReleasePending.store (true);
+
     previewPlaying.store (false);
     previewPosition = 0.0;
 }
@@ -149,18 +160,51 @@ void VelmarisAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce
 {
     audio.clear();
 
-    if (! previewPlaying.load())
+    // Nothing playing and nothing to end: the incoming MIDI leaves unchanged, without taking the lock.
+    if (! previewPlaying.load() && ! previewReleasePending.load())
         return;
 
-    midi.clear();
-    renderPreview (midi, audio.getNumSamples());
-}
-
-// Audio thread: only bisection, comparisons and copies into the block's buffer.
-void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSamples)
-{
     const juce::ScopedLock lock (previewLock);
 
+    // Decided under the lock, so that a stop racing with this block lets the incoming MIDI through.
+    const auto playing = previewPlaying.load();
+
+    if (playing)
+        midi.clear();
+
+    if (previewReleasePending.load())
+        releaseStoppedPreview (midi);
+
+    if (playing)
+        renderPreview (midi, audio.getNumSamples());
+}
+
+// Audio thread, under previewLock: ends the notes of a preview that was stopped while it played, in front
+// of whatever the block already holds. JUCE puts an event after those of the same offset, so the block's
+// MIDI is held aside meanwhile, in a buffer sized in advance.
+void VelmarisAudioProcessor::releaseStoppedPreview (juce::MidiBuffer& midi)
+{
+    incomingMidiCopy.clear();
+
+    for (const auto event : midi)
+        incomingMidiCopy.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    midi.clear();
+    previewSoundingNotes.addNoteOffs (midi, 0);
+    addAllNotesOff (midi, 0);
+
+    for (const auto event : incomingMidiCopy)
+        midi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    incomingMidiCopy.clear();
+    previewSoundingNotes.clear();
+    previewReleasePending.store (false);
+}
+
+// Audio thread, under previewLock (processBlock holds it): only bisection, comparisons and copies into
+// the block's buffer.
+void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSamples)
+{
     if (! previewPlaying.load() || previewSequence.getNumEvents() == 0 || ! (sampleRate > 0.0))
         return;
 
@@ -185,6 +229,7 @@ void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSampl
 
         const auto offset = static_cast<int> (std::floor ((time - blockStart) * sampleRate));
         midi.addEvent (message, juce::jlimit (0, lastOffset, offset));
+        previewSoundingNotes.noteSent (message);
     }
 
     previewPosition = blockEnd;
@@ -192,9 +237,8 @@ void VelmarisAudioProcessor::renderPreview (juce::MidiBuffer& midi, int numSampl
 
     if (blockEnd >= previewEnd)
     {
-        for (int channel = firstMidiChannel; channel <= lastMidiChannel; ++channel)
-            midi.addEvent (juce::MidiMessage::allNotesOff (channel), lastOffset);
-
+        addAllNotesOff (midi, lastOffset);
+        previewSoundingNotes.clear();
         previewPlaying.store (false);
         previewPosition = 0.0;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #if JUCE_LINUX || JUCE_MAC
  #include <sys/stat.h>
@@ -28,7 +30,8 @@ juce::MidiMessage noteOnAt (int note, double seconds)
 }
 
 // Fills the preview as a read preview file would: sorted, paired, ending a quarter second after its last event.
-void fillPreview (VelmarisAudioProcessor& processor, const std::vector<juce::MidiMessage>& messages)
+// Unpaired, a key may be struck again before it ends, as pairing would not allow.
+void fillPreview (VelmarisAudioProcessor& processor, const std::vector<juce::MidiMessage>& messages, bool pairNotes = true)
 {
     auto& sequence = Access::previewSequenceToFill (processor);
     sequence.clear();
@@ -41,7 +44,10 @@ void fillPreview (VelmarisAudioProcessor& processor, const std::vector<juce::Mid
     }
 
     sequence.sort();
-    sequence.updateMatchedPairs();
+
+    if (pairNotes)
+        sequence.updateMatchedPairs();
+
     Access::setPreviewEnd (processor, latest + 0.25);
 }
 
@@ -63,6 +69,22 @@ std::vector<BlockEvent> concat (std::vector<BlockEvent> first, const std::vector
 {
     first.insert (first.end(), second.begin(), second.end());
     return first;
+}
+
+struct ChannelKey
+{
+    int channel, key;
+};
+
+// What the first block after a stop begins with: a note-off for each of these notes, then all-notes-off.
+std::vector<BlockEvent> releaseOf (const std::vector<ChannelKey>& soundingNotes)
+{
+    std::vector<BlockEvent> events;
+
+    for (const auto& note : soundingNotes)
+        events.push_back (eventOf (juce::MidiMessage::noteOff (note.channel, note.key, (juce::uint8) 0), 0));
+
+    return concat (events, allNotesOffAt (0));
 }
 } // namespace
 
@@ -141,8 +163,15 @@ TEST (PreviewBlocks, BlockFindsItsEventsAfterAJumpARestartAndANewSequence)
     processor.stopPreview();
     fillPreview (processor, { noteOnAt (60, 0.0), noteOnAt (61, 0.05) });
     processor.startPreview();
+
+    // The stop first ends what the blocks above left sounding: 40 to 55 and 70.
+    std::vector<ChannelKey> sounding;
+    for (int key = 40; key <= 55; ++key)
+        sounding.push_back ({ 1, key });
+    sounding.push_back ({ 1, 70 });
+
     EXPECT_EQ (runBlock (processor, 100),
-               (std::vector<BlockEvent> { eventOf (noteOnAt (60, 0), 0), eventOf (noteOnAt (61, 0), 50) }));
+               concat (releaseOf (sounding), { eventOf (noteOnAt (60, 0), 0), eventOf (noteOnAt (61, 0), 50) }));
 }
 
 TEST (PreviewBlocks, ZeroSampleBlockAddsNothingAndKeepsThePosition)
@@ -196,19 +225,174 @@ TEST (PreviewBlocks, IncomingMidiIsDroppedWhilePlayingAndPassesWhileStopped)
     EXPECT_TRUE (runBlock (processor, 512, incomingNote()).empty());
 }
 
-TEST (PreviewBlocks, StoppingMidwaySendsNothing)
+//==============================================================================
+// A stop in the middle of a preview must end, in the next block, the notes the preview left sounding in
+// the instrument after the plug-in; a stop with nothing sounding from the preview sends nothing.
+namespace
 {
+juce::MidiMessage noteOnAt (int channel, int key, double seconds, int velocity = 100)
+{
+    return at (juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity), seconds);
+}
+
+juce::MidiMessage noteOffAt (int channel, int key, double seconds)
+{
+    return at (juce::MidiMessage::noteOff (channel, key, (juce::uint8) 0), seconds);
+}
+
+// A chord held from 0 s to 2 s, on two channels.
+std::vector<juce::MidiMessage> heldChord()
+{
+    return { noteOnAt (3, 48, 0.0), noteOnAt (1, 67, 0.0), noteOnAt (1, 60, 0.0), noteOnAt (1, 64, 0.0),
+             noteOffAt (3, 48, 2.0), noteOffAt (1, 67, 2.0), noteOffAt (1, 60, 2.0), noteOffAt (1, 64, 2.0) };
+}
+
+const std::vector<ChannelKey> heldChordNotes { { 1, 60 }, { 1, 64 }, { 1, 67 }, { 3, 48 } };
+
+// The host's MIDI of a block, one event at the offset where the release goes.
+juce::MidiBuffer incomingFromOffsetZero()
+{
+    auto incoming = incomingNote();
+    incoming.addEvent (juce::MidiMessage::controllerEvent (5, 7, 64), 0);
+    return incoming;
+}
+
+struct StopPath
+{
+    const char* name;
+    std::function<void (VelmarisAudioProcessor&, const juce::File& scratch)> stop;
+};
+
+void PrintTo (const StopPath& path, std::ostream* out) { *out << path.name; }
+
+class PreviewStopPaths : public testing::TestWithParam<StopPath> {};
+} // namespace
+
+TEST_P (PreviewStopPaths, EndTheHeldNotesInTheNextBlockOnce)
+{
+    ScopedScratchTempDirectory scratch;
     VelmarisAudioProcessor processor;
-    fillPreview (processor, { noteOnAt (60, 0.0), at (juce::MidiMessage::noteOff (1, 60), 1.0) });
+    fillPreview (processor, heldChord());
     playFrom (processor, 48000.0, 0.0);
+    ASSERT_EQ (runBlock (processor, 512).size(), 4u);
 
-    EXPECT_EQ (runBlock (processor, 512).size(), 1u);
-    processor.stopPreview();
-
+    GetParam().stop (processor, scratch.path());
     EXPECT_FALSE (processor.previewPlaying.load());
     EXPECT_EQ (Access::previewPosition (processor), 0.0);
-    EXPECT_TRUE (runBlock (processor, 512).empty());
+
+    const auto incoming = incomingFromOffsetZero();
+    EXPECT_EQ (runBlock (processor, 512, incoming), concat (releaseOf (heldChordNotes), eventsOf (incoming)));
+    EXPECT_EQ (runBlock (processor, 512, incoming), eventsOf (incoming)) << "released once only";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EveryWayToStop, PreviewStopPaths,
+    testing::Values (
+        StopPath { "stopPreview", [] (VelmarisAudioProcessor& p, const juce::File&) { p.stopPreview(); } },
+        StopPath { "releaseResources", [] (VelmarisAudioProcessor& p, const juce::File&) { p.releaseResources(); } },
+        StopPath { "preparePreview",
+                   [] (VelmarisAudioProcessor& p, const juce::File& scratch)
+                   {
+                       p.loadedMidiFile = writeSketch (scratch);
+                       juce::String error;
+                       EXPECT_TRUE (p.preparePreview (error)) << error;
+                   } },
+        StopPath { "preparePreviewWithoutAFile",
+                   [] (VelmarisAudioProcessor& p, const juce::File&)
+                   {
+                       juce::String error;
+                       EXPECT_FALSE (p.preparePreview (error));
+                   } },
+        StopPath { "loadMidiFile",
+                   [] (VelmarisAudioProcessor& p, const juce::File& scratch)
+                   {
+                       juce::String message;
+                       EXPECT_TRUE (p.loadMidiFile (writeSketch (scratch), message)) << message;
+                   } },
+        StopPath { "setStyle", [] (VelmarisAudioProcessor& p, const juce::File&) { p.setStyle (ArrangementStyle::epic); } },
+        StopPath { "setSectionEnabled",
+                   [] (VelmarisAudioProcessor& p, const juce::File&) { p.setSectionEnabled (OrchestraSection::brass, false); } }),
+    [] (const testing::TestParamInfo<StopPath>& path) { return std::string (path.param.name); });
+
+TEST (PreviewRelease, EndsOnlyTheNotesStillSounding)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor,
+                 { noteOnAt (1, 72, 0.0),
+                   noteOnAt (1, 72, 0.001, 0), // a note-on of velocity 0 ends it
+                   noteOnAt (10, 36, 0.0),
+                   noteOffAt (10, 36, 0.002),
+                   noteOnAt (2, 50, 0.0),
+                   noteOnAt (2, 50, 0.003), // struck twice, ended once: still sounding
+                   noteOffAt (2, 50, 0.004),
+                   noteOffAt (4, 40, 0.0), // ends nothing, so the strike after it still counts
+                   noteOnAt (4, 40, 0.005),
+                   at (juce::MidiMessage (0x90, 200, 100), 0.0), // no such key; must not pass for another
+                   at (juce::MidiMessage::controllerEvent (1, 64, 127), 0.0),
+                   at (juce::MidiMessage::programChange (1, 5), 0.0),
+                   noteOnAt (1, 80, 0.02), // after the block
+                   noteOffAt (2, 50, 2.0) },
+                 false);
+    playFrom (processor, 48000.0, 0.0);
+    ASSERT_EQ (runBlock (processor, 512).size(), 12u);
+
+    processor.stopPreview();
+
+    EXPECT_EQ (runBlock (processor, 512), releaseOf ({ { 2, 50 }, { 4, 40 } }));
+}
+
+TEST (PreviewRelease, StopWithNothingPlayingSendsNothing)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, heldChord());
+    processor.prepareToPlay (48000.0, 512);
+
+    processor.stopPreview();
+    processor.releaseResources();
+    processor.setStyle (ArrangementStyle::horror);
+
     EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
+}
+
+TEST (PreviewRelease, StopAfterTheNaturalEndSendsNothing)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (1, 60, 0.0) }); // never ended by the preview itself
+    playFrom (processor, 48000.0, 0.0);
+
+    // The preview ends at 0.25 s; its last block carries the all-notes-off messages.
+    for (int block = 0; processor.previewPlaying.load() && block < 100; ++block)
+        runBlock (processor, 4096);
+
+    ASSERT_FALSE (processor.previewPlaying.load());
+
+    processor.stopPreview();
+    EXPECT_EQ (runBlock (processor, 512, incomingNote()), eventsOf (incomingNote()));
+
+    // Nor does the next preview carry anything of the ended one into its own release.
+    fillPreview (processor, { noteOnAt (1, 62, 0.0), noteOffAt (1, 62, 2.0) });
+    processor.startPreview();
+    runBlock (processor, 512);
+    processor.stopPreview();
+    EXPECT_EQ (runBlock (processor, 512), releaseOf ({ { 1, 62 } }));
+}
+
+TEST (PreviewRelease, StopThenStartEndsTheOldNotesBeforeTheNewPreviewsEvents)
+{
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, heldChord());
+    playFrom (processor, 48000.0, 0.0);
+    const auto firstBlock = runBlock (processor, 512);
+
+    processor.stopPreview();
+    processor.startPreview();
+
+    // The chord starts again at 0 s, after its release; the host's MIDI is dropped while playing.
+    EXPECT_EQ (runBlock (processor, 512, incomingFromOffsetZero()), concat (releaseOf (heldChordNotes), firstBlock));
+    EXPECT_TRUE (runBlock (processor, 512, incomingFromOffsetZero()).empty());
+
+    processor.stopPreview();
+    EXPECT_EQ (runBlock (processor, 512), releaseOf (heldChordNotes)) << "the restarted chord is sounding again";
 }
 
 TEST (PreviewBlocks, ReleasingResourcesStopsLikeStopPreview)

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 using namespace preview_test;
 
@@ -15,14 +17,36 @@ namespace
 // A message the arrangement never holds, so the host's MIDI is told apart from the preview's.
 const juce::MidiMessage hostMessage = juce::MidiMessage::controllerEvent (16, 119, 77);
 
-bool isHostMessage (const juce::MidiMessageMetadata& metadata)
+bool isHostMessage (const juce::MidiMessage& message)
 {
-    return metadata.numBytes == hostMessage.getRawDataSize()
-        && std::equal (metadata.data, metadata.data + metadata.numBytes, hostMessage.getRawData());
+    return message.getRawDataSize() == hostMessage.getRawDataSize()
+        && std::equal (message.getRawData(), message.getRawData() + message.getRawDataSize(), hostMessage.getRawData());
+}
+
+// What a block may begin with after a stop: note-offs, then all-notes-off on channels 1 to 16, at offset 0.
+std::size_t releaseLength (const std::vector<juce::MidiMessage>& events, const std::vector<int>& offsets)
+{
+    std::size_t noteOffs = 0;
+
+    while (noteOffs < events.size() && offsets[noteOffs] == 0 && events[noteOffs].isNoteOff (false)
+           && events[noteOffs].getVelocity() == 0)
+        ++noteOffs;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        const auto index = noteOffs + (std::size_t) channel - 1;
+
+        if (index >= events.size() || offsets[index] != 0 || ! events[index].isAllNotesOff()
+            || events[index].getChannel() != channel)
+            return 0;
+    }
+
+    return noteOffs + 16;
 }
 
 // Plays blocks back to back, as a host's audio thread would, and checks every block it gets back:
-// either the host's MIDI untouched, or preview events only, all inside the block.
+// the host's MIDI untouched or preview events only, all inside the block, either of them after a
+// release of the stopped preview's notes. It also follows the notes it is sent, as an instrument would.
 class HostAudioThread
 {
 public:
@@ -31,10 +55,15 @@ public:
     {
     }
 
-    ~HostAudioThread()
+    ~HostAudioThread() { stop(); }
+
+    // After this, what the thread saw may be read.
+    void stop()
     {
         running = false;
-        thread.join();
+
+        if (thread.joinable())
+            thread.join();
     }
 
     void waitForBlocks (int count) const
@@ -49,6 +78,18 @@ public:
     int blocksPlayed() const { return blocks.load(); }
     int faultyBlocks() const { return faults.load(); }
     int previewBlocks() const { return blocksWithPreview.load(); }
+    int releasesBeforeHostMidi() const { return releasesBeforeHost.load(); }
+    int releasesBeforePreview() const { return releasesBeforePreviewEvents.load(); }
+
+    int notesLeftSounding() const
+    {
+        int count = 0;
+
+        for (const auto& channel : sounding)
+            count += (int) std::count (channel.begin(), channel.end(), true);
+
+        return count;
+    }
 
 private:
     void run()
@@ -72,25 +113,51 @@ private:
 
     void check (const juce::MidiBuffer& midi, int numSamples)
     {
-        int hostEvents = 0, previewEvents = 0;
+        events.clear();
+        offsets.clear();
         bool outside = false;
 
         for (const auto metadata : midi)
         {
-            ++(isHostMessage (metadata) ? hostEvents : previewEvents);
+            events.push_back (metadata.getMessage());
+            offsets.push_back (metadata.samplePosition);
             outside = outside || metadata.samplePosition < 0 || metadata.samplePosition > std::max (0, numSamples - 1);
         }
+
+        const auto release = releaseLength (events, offsets);
+        const auto hostEvents = std::count_if (events.begin() + (std::ptrdiff_t) release, events.end(), isHostMessage);
+        const auto previewEvents = (std::ptrdiff_t) (events.size() - release) - hostEvents;
 
         if (outside || (hostEvents > 0 && (hostEvents != 1 || previewEvents != 0)))
             ++faults;
 
         if (previewEvents > 0)
             ++blocksWithPreview;
+
+        if (release > 0)
+            ++(hostEvents > 0 ? releasesBeforeHost : releasesBeforePreviewEvents);
+
+        for (const auto& message : events)
+            follow (message);
+    }
+
+    void follow (const juce::MidiMessage& message)
+    {
+        const auto channel = (std::size_t) message.getChannel() - 1;
+
+        if (message.isAllNotesOff())
+            sounding[channel].fill (false);
+        else if (message.isNoteOnOrOff())
+            sounding[channel][(std::size_t) message.getNoteNumber()] = message.isNoteOn();
     }
 
     VelmarisAudioProcessor& processor;
     std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 }, faults { 0 }, blocksWithPreview { 0 };
+    std::atomic<int> blocks { 0 }, faults { 0 }, blocksWithPreview { 0 }, releasesBeforeHost { 0 },
+        releasesBeforePreviewEvents { 0 };
+    std::vector<juce::MidiMessage> events;
+    std::vector<int> offsets;
+    std::array<std::array<bool, 128>, 16> sounding {};
     std::thread thread;
 };
 } // namespace
@@ -124,12 +191,15 @@ TEST (ProcessorThreads, AudioThreadPlaysOnWhileTheMessageThreadChangesEverything
         }
         else
         {
-            switch (round % 6)
+            // Every other round starts the preview, so that each kind of stop also meets a playing one.
+            switch (round % 10)
             {
-                case 0: processor.setStyle (round % 7); break;
-                case 1: processor.setSectionEnabled (round % 6, (round / 6) % 3 != 0); break;
-                case 2: processor.releaseResources(); break;
-                case 3: processor.stopPreview(); break;
+                case 1: processor.setStyle (round % 7); break;
+                case 3: processor.setSectionEnabled (round % 6, (round / 6) % 3 != 0); break;
+                case 5: processor.releaseResources(); break;
+                case 7: processor.stopPreview(); processor.startPreview(); break;
+                case 8: processor.stopPreview(); break;
+                case 9: processor.setSectionEnabled (round % 6, true); break;
                 default: processor.startPreview(); break;
             }
         }
@@ -137,6 +207,14 @@ TEST (ProcessorThreads, AudioThreadPlaysOnWhileTheMessageThreadChangesEverything
         host.waitForBlocks (1);
     }
 
+    // However the last round left it, a stop and one more block leave nothing sounding.
+    processor.stopPreview();
+    host.waitForBlocks (2);
+    host.stop();
+
     EXPECT_EQ (host.faultyBlocks(), 0);
     EXPECT_GT (host.previewBlocks(), rounds / 10) << "the preview must really have played against the changes";
+    EXPECT_GT (host.releasesBeforeHostMidi(), 0) << "stops must have ended sounding notes";
+    EXPECT_GT (host.releasesBeforePreview(), 0) << "restarts must have ended the notes of the stopped preview";
+    EXPECT_EQ (host.notesLeftSounding(), 0);
 }
