@@ -138,4 +138,53 @@ void BM_PreparePreviewLargeSource (benchmark::State& state)
 }
 
 BENCHMARK (BM_PreparePreviewLargeSource)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+double secondsSince (juce::int64 startTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
+}
+
+// The preparation against the writing it starts with, in turn within each iteration, so the ratio compares
+// like with like on a busy machine: what reading the written file back costs on top of writing it.
+void BM_PreparePreviewOverWriteFullArrangement (benchmark::State& state)
+{
+    const auto& source = large_midi_fixture::LargeMidiFile::get();
+    ScopedBenchmarkTempDirectory scratch;
+
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = source;
+    const auto written = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("written.mid");
+    double writeSeconds = 0.0;
+    double prepareSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        juce::String error;
+        auto start = juce::Time::getHighResolutionTicks();
+
+        if (! ArrangementEngine().writeFullArrangement (source, written, 0, {}, error))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            break;
+        }
+
+        writeSeconds += secondsSince (start);
+        start = juce::Time::getHighResolutionTicks();
+
+        if (! processor.preparePreview (error))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            break;
+        }
+
+        prepareSeconds += secondsSince (start);
+    }
+
+    const auto perIteration = [&state] (double total) { return total * 1000.0 / (double) state.iterations(); };
+    state.counters["write_ms"] = perIteration (writeSeconds);
+    state.counters["prepare_ms"] = perIteration (prepareSeconds);
+    state.counters["ratio"] = prepareSeconds / writeSeconds;
+}
+
+BENCHMARK (BM_PreparePreviewOverWriteFullArrangement)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -1,7 +1,11 @@
 #include "PluginProcessor.h"
 
+#include "engine/NotePairing.h"
+#include "engine/TimeOrderMerge.h"
+
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <vector>
 
@@ -40,20 +44,28 @@ int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time
     return static_cast<int> (std::distance (sequence.begin(), first));
 }
 
-// Every event of every track, in the order that inserting them one by one, track after track, would give:
-// by time, equal times in track order and then in their order within the track. Sorting once and
-// appending avoids the cost of inserting each event into the middle of a long sequence.
-std::vector<const juce::MidiMessage*> eventsInTimeOrder (const juce::MidiFile& midiFile)
+bool hasFiniteTimes (const juce::MidiFile& midiFile)
 {
-    std::vector<const juce::MidiMessage*> events;
-
     for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
         for (const auto* event : *midiFile.getTrack (trackIndex))
-            events.push_back (&event->message);
+            if (! std::isfinite (event->message.getTimeStamp()))
+                return false;
 
-    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
-                      { return a->getTimeStamp() < b->getTimeStamp(); });
-    return events;
+    return true;
+}
+
+// Each track paired as JUCE's reader pairs it; `insertedNoteOffs` keeps the note-offs that the pairing adds.
+std::vector<MessageList> pairedTracks (const juce::MidiFile& midiFile, std::deque<juce::MidiMessage>& insertedNoteOffs)
+{
+    std::vector<MessageList> tracks;
+
+    for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
+    {
+        const auto track = messagesOf (*midiFile.getTrack (trackIndex));
+        tracks.push_back (pairedMessages (track, pairNotes (track), insertedNoteOffs));
+    }
+
+    return tracks;
 }
 } // namespace
 
@@ -129,19 +141,27 @@ void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
 
     juce::MidiFile midiFile;
 
-    if (! midiFile.readFrom (*stream, true))
+    // Without JUCE's note pairing, whose cost grows with the square of the notes: the tracks are paired
+    // below. Pairing follows the events' order, not their times, so it may come after the conversion.
+    if (! midiFile.readFrom (*stream, false))
         return;
 
     midiFile.convertTimestampTicksToSeconds();
 
-    for (const auto* message : eventsInTimeOrder (midiFile))
-    {
-        previewSequence.addEvent (*message, 0.0);
-        previewEnd = std::max (previewEnd, message->getTimeStamp());
-    }
+    // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a file
+    // can neither be sorted nor played in time, and would never reach its end.
+    if (! hasFiniteTimes (midiFile))
+        return;
 
-    // Already in time order, so no further sort is needed before pairing.
-    previewSequence.updateMatchedPairs();
+    // Merged as adding every event, track after track, to one sequence would merge them.
+    std::deque<juce::MidiMessage> insertedNoteOffs;
+    const auto events = eventsInTimeOrder (pairedTracks (midiFile, insertedNoteOffs));
+
+    for (const auto* message : events)
+        previewEnd = std::max (previewEnd, message->getTimeStamp());
+
+    // Paired again across the merged tracks, and built once: in time order every event is appended.
+    appendPairedEvents (previewSequence, events, pairNotes (events));
     previewEnd += previewTailSeconds;
 }
 
