@@ -77,7 +77,7 @@ juce::MidiMessageSequence buildInstrumentTrack (const InstrumentPart& part,
     for (const auto& message : noteMessages)
         messages.push_back (&message);
 
-    appendPairedEvents (track, messages, pairNotes (messages));
+    appendWithPairedNotes (track, messages);
     return track;
 }
 

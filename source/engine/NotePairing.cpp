@@ -8,10 +8,25 @@ namespace
 // Channel and key as JUCE compares them: the whole key byte, so a damaged file's keys above 127 count apart.
 constexpr int numSlots = 16 * 256;
 
-int slotOf (const juce::MidiMessage& message)
+// JUCE's isNoteOn(), isNoteOff() (a note-on of velocity 0 included), getChannel() and getNoteNumber(),
+// read from the raw bytes in line: they run once for every event of a whole arrangement.
+class NoteBytes
 {
-    return (message.getChannel() - 1) * 256 + message.getNoteNumber();
-}
+public:
+    explicit NoteBytes (const juce::MidiMessage& message) : data (message.getRawData()) {}
+
+    bool isNoteOn() const { return kind() == 0x90 && data[2] != 0; }
+    bool isNoteOff() const { return kind() == 0x80 || (kind() == 0x90 && data[2] == 0); }
+
+    // For a note-on or note-off: its key, and its channel and key.
+    int key() const { return data[1]; }
+    int slot() const { return (data[0] & 0x0f) * 256 + key(); }
+
+private:
+    int kind() const { return data[0] & 0xf0; }
+
+    const juce::uint8* data;
+};
 
 // What juce::MidiMessage::noteOff (channel, key) makes, without its debug assertion on keys above 127.
 juce::MidiMessage noteOffBefore (const juce::MidiMessage& noteOn)
@@ -23,7 +38,10 @@ juce::MidiMessage noteOffBefore (const juce::MidiMessage& noteOn)
 bool hasNoteOnAbove127 (const juce::MidiMessageSequence& track)
 {
     return std::any_of (track.begin(), track.end(), [] (const juce::MidiMessageSequence::MidiEventHolder* event)
-                        { return event->message.isNoteOn() && event->message.getNoteNumber() > 127; });
+                        {
+                            const NoteBytes bytes (event->message);
+                            return bytes.isNoteOn() && bytes.key() > 127;
+                        });
 }
 
 juce::MidiMessageSequence withReaderNoteOffs (const juce::MidiMessageSequence& track)
@@ -39,81 +57,157 @@ juce::MidiMessageSequence withReaderNoteOffs (const juce::MidiMessageSequence& t
     return result;
 }
 
+// The pairing, telling `Output` each event to add (`add`, an input message or, when `inserted` is true, a
+// note-off to place before that message) and each note-on to link to its note-off (`link`).
+template <typename Output>
 class NotePairer
 {
 public:
-    explicit NotePairer (size_t numMessages)
-    {
-        paired.reserve (numMessages);
-        openNoteOn.fill (-1);
-    }
+    explicit NotePairer (Output& destination) : output (destination), openNoteOn (numSlots) {}
 
-    void add (const juce::MidiMessage& message, int input)
+    void add (const juce::MidiMessage& message)
     {
-        if (message.isNoteOn())
-            addNoteOn (message, input);
-        else if (message.isNoteOff())
-            close (openNoteOn[(size_t) slotOf (message)], append (input, false));
+        const NoteBytes bytes (message);
+
+        if (bytes.isNoteOn())
+            addNoteOn (message, bytes.slot());
+        else if (bytes.isNoteOff())
+            close (openNoteOn[(size_t) bytes.slot()], append (message, false));
         else
-            append (input, false);
+            append (message, false);
     }
-
-    std::vector<PairedNoteEvent> paired;
 
 private:
-    void addNoteOn (const juce::MidiMessage& noteOn, int input)
+    using Handle = typename Output::Handle;
+
+    // An event added, with its place in the paired list.
+    struct Added
     {
-        auto& open = openNoteOn[(size_t) slotOf (noteOn)];
+        int position = -1;
+        Handle handle {};
+    };
 
-        if (open >= 0)
-            insertNoteOffBefore (noteOn, input, open);
+    void addNoteOn (const juce::MidiMessage& noteOn, int slot)
+    {
+        auto& open = openNoteOn[(size_t) slot];
 
-        open = append (input, false);
+        if (open.position >= 0)
+            insertNoteOffBefore (noteOn, slot, open);
+
+        open = append (noteOn, false);
     }
 
     // JUCE inserts the note-off while scanning from `opener`, so the note-ons before it have scanned
     // past that place already: only a note-on after the opener can take it as its own. That matters
-    // only for a key above 127, whose note-off is that of the key less 128.
-    void insertNoteOffBefore (const juce::MidiMessage& noteOn, int input, int& opener)
+    // only for a key above 127, whose inserted note-off is that of the key less 128.
+    void insertNoteOffBefore (const juce::MidiMessage& noteOn, int slot, Added& opener)
     {
-        const auto noteOff = append (input, true);
-        paired[(size_t) opener].noteOff = noteOff;
-        const auto insertedBy = opener;
-        opener = -1;
+        const auto noteOff = append (noteOn, true);
+        const auto insertedBy = opener.position;
+        close (opener, noteOff);
 
-        auto& other = openNoteOn[(size_t) slotOf (noteOffBefore (noteOn))];
+        auto& other = openNoteOn[(size_t) (slot & ~128)];
 
-        if (other > insertedBy)
+        if (other.position > insertedBy)
             close (other, noteOff);
     }
 
-    void close (int& open, int noteOff)
+    void close (Added& open, const Added& noteOff)
     {
-        if (open >= 0)
-            paired[(size_t) open].noteOff = noteOff;
+        if (open.position >= 0)
+            output.link (open.handle, noteOff.handle);
 
-        open = -1;
+        open.position = -1;
     }
 
-    int append (int input, bool isInsertedNoteOff)
+    Added append (const juce::MidiMessage& message, bool inserted)
     {
-        paired.push_back ({ input, isInsertedNoteOff, -1 });
-        return (int) paired.size() - 1;
+        return { numAdded++, output.add (message, inserted) };
     }
 
-    // Per channel and key, the paired index of the note-on still waiting for its note-off, or -1.
-    std::array<int, numSlots> openNoteOn;
+    Output& output;
+    int numAdded = 0;
+
+    // Per channel and key, the note-on still waiting for its note-off; position -1 when there is none.
+    std::vector<Added> openNoteOn;
+};
+
+// Pairing into a list of indices.
+class PairedList
+{
+public:
+    using Handle = int;
+
+    explicit PairedList (size_t numMessages) { events.reserve (numMessages); }
+
+    int add (const juce::MidiMessage&, bool inserted)
+    {
+        // An inserted note-off names the input message it comes before, which is the next one.
+        events.push_back ({ inserted ? nextInput : nextInput++, inserted, -1 });
+        return (int) events.size() - 1;
+    }
+
+    void link (int noteOn, int noteOff) { events[(size_t) noteOn].noteOff = noteOff; }
+
+    std::vector<PairedNoteEvent> events;
+
+private:
+    int nextInput = 0;
+};
+
+// Pairing straight into a sequence.
+class PairedSequence
+{
+public:
+    using Handle = juce::MidiMessageSequence::MidiEventHolder*;
+
+    explicit PairedSequence (juce::MidiMessageSequence& destination) : sequence (destination) {}
+
+    Handle add (const juce::MidiMessage& message, bool inserted)
+    {
+        return sequence.addEvent (inserted ? noteOffBefore (message) : message);
+    }
+
+    static void link (Handle noteOn, Handle noteOff) { noteOn->noteOffObject = noteOff; }
+
+private:
+    juce::MidiMessageSequence& sequence;
 };
 } // namespace
 
 std::vector<PairedNoteEvent> pairNotes (const MessageList& messages)
 {
-    NotePairer pairer (messages.size());
+    PairedList paired (messages.size());
+    NotePairer<PairedList> pairer (paired);
 
-    for (size_t i = 0; i < messages.size(); ++i)
-        pairer.add (*messages[i], (int) i);
+    for (const auto* message : messages)
+        pairer.add (*message);
 
-    return std::move (pairer.paired);
+    return std::move (paired.events);
+}
+
+bool pairingInsertsNoteOffs (const MessageList& messages)
+{
+    std::array<bool, numSlots> isOpen {};
+
+    for (const auto* message : messages)
+    {
+        const NoteBytes bytes (*message);
+
+        if (bytes.isNoteOn())
+        {
+            if (isOpen[(size_t) bytes.slot()])
+                return true;
+
+            isOpen[(size_t) bytes.slot()] = true;
+        }
+        else if (bytes.isNoteOff())
+        {
+            isOpen[(size_t) bytes.slot()] = false;
+        }
+    }
+
+    return false;
 }
 
 MessageList messagesOf (const juce::MidiMessageSequence& sequence)
@@ -146,21 +240,13 @@ MessageList pairedMessages (const MessageList& messages, const std::vector<Paire
     return result;
 }
 
-void appendPairedEvents (juce::MidiMessageSequence& sequence, const MessageList& messages,
-                         const std::vector<PairedNoteEvent>& paired)
+void appendWithPairedNotes (juce::MidiMessageSequence& sequence, const MessageList& messages)
 {
-    std::vector<juce::MidiMessageSequence::MidiEventHolder*> holders;
-    holders.reserve (paired.size());
+    PairedSequence paired (sequence);
+    NotePairer<PairedSequence> pairer (paired);
 
-    for (const auto& event : paired)
-    {
-        const auto& message = *messages[(size_t) event.input];
-        holders.push_back (sequence.addEvent (event.isInsertedNoteOff ? noteOffBefore (message) : message));
-    }
-
-    for (size_t i = 0; i < paired.size(); ++i)
-        if (paired[i].noteOff >= 0)
-            holders[i]->noteOffObject = holders[(size_t) paired[i].noteOff];
+    for (const auto* message : messages)
+        pairer.add (*message);
 }
 
 void addReaderNoteOffsWhereTheyMatter (juce::MidiFile& file)

@@ -26,6 +26,10 @@ using MessageList = std::vector<const juce::MidiMessage*>;
 // The input may be in any order; like JUCE, pairing follows the order given.
 std::vector<PairedNoteEvent> pairNotes (const MessageList& messages);
 
+// Whether pairing would insert a note-off: when a note-on meets an unended note-on of its channel and key.
+// Cheaper than pairing, for the common case of lists that hold all their note-offs.
+bool pairingInsertsNoteOffs (const MessageList& messages);
+
 // The messages of a sequence in its order.
 MessageList messagesOf (const juce::MidiMessageSequence& sequence);
 
@@ -33,10 +37,9 @@ MessageList messagesOf (const juce::MidiMessageSequence& sequence);
 MessageList pairedMessages (const MessageList& messages, const std::vector<PairedNoteEvent>& paired,
                             std::deque<juce::MidiMessage>& insertedNoteOffs);
 
-// Appends the paired list, links included, to a sequence whose events are not later than the first message.
-// The messages must be in time order, so that every event is appended rather than inserted.
-void appendPairedEvents (juce::MidiMessageSequence& sequence, const MessageList& messages,
-                         const std::vector<PairedNoteEvent>& paired);
+// Pairs the messages and appends the paired list, links included, to a sequence whose events are not later
+// than the first message. The messages must be in time order, so that every event is appended, not inserted.
+void appendWithPairedNotes (juce::MidiMessageSequence& sequence, const MessageList& messages);
 
 // JUCE's reader, asked to match note-offs, pairs each track as it reads it. A later pairing of such a track
 // finds the same note-offs as a pairing of the track read without, except where a note-on's key byte is

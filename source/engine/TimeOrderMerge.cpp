@@ -10,9 +10,22 @@ bool isEarlier (const juce::MidiMessage* a, const juce::MidiMessage* b)
     return a->getTimeStamp() < b->getTimeStamp();
 }
 
+// Also false for a time that is not a number, which no merge by comparison could place.
 bool isInTimeOrder (const MessageList& track)
 {
-    return std::is_sorted (track.begin(), track.end(), isEarlier);
+    auto previous = -std::numeric_limits<double>::infinity();
+
+    for (const auto* message : track)
+    {
+        const auto time = message->getTimeStamp();
+
+        if (! (time >= previous))
+            return false;
+
+        previous = time;
+    }
+
+    return true;
 }
 
 size_t numEventsOf (const std::vector<MessageList>& tracks)

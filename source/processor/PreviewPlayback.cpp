@@ -44,16 +44,6 @@ int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time
     return static_cast<int> (std::distance (sequence.begin(), first));
 }
 
-bool hasFiniteTimes (const juce::MidiFile& midiFile)
-{
-    for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
-        for (const auto* event : *midiFile.getTrack (trackIndex))
-            if (! std::isfinite (event->message.getTimeStamp()))
-                return false;
-
-    return true;
-}
-
 // Each track paired as JUCE's reader pairs it; `insertedNoteOffs` keeps the note-offs that the pairing adds.
 std::vector<MessageList> pairedTracks (const juce::MidiFile& midiFile, std::deque<juce::MidiMessage>& insertedNoteOffs)
 {
@@ -61,8 +51,13 @@ std::vector<MessageList> pairedTracks (const juce::MidiFile& midiFile, std::dequ
 
     for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
     {
-        const auto track = messagesOf (*midiFile.getTrack (trackIndex));
-        tracks.push_back (pairedMessages (track, pairNotes (track), insertedNoteOffs));
+        auto track = messagesOf (*midiFile.getTrack (trackIndex));
+
+        // The tracks of this system's own writer hold all their note-offs, so pairing would add nothing.
+        if (pairingInsertsNoteOffs (track))
+            track = pairedMessages (track, pairNotes (track), insertedNoteOffs);
+
+        tracks.push_back (std::move (track));
     }
 
     return tracks;
@@ -148,20 +143,25 @@ void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
 
     midiFile.convertTimestampTicksToSeconds();
 
-    // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a file
-    // can neither be sorted nor played in time, and would never reach its end.
-    if (! hasFiniteTimes (midiFile))
-        return;
-
     // Merged as adding every event, track after track, to one sequence would merge them.
     std::deque<juce::MidiMessage> insertedNoteOffs;
     const auto events = eventsInTimeOrder (pairedTracks (midiFile, insertedNoteOffs));
 
     for (const auto* message : events)
+    {
+        // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a
+        // file can be played neither in order nor in time, and would never reach its end.
+        if (! std::isfinite (message->getTimeStamp()))
+        {
+            previewEnd = 0.0;
+            return;
+        }
+
         previewEnd = std::max (previewEnd, message->getTimeStamp());
+    }
 
     // Paired again across the merged tracks, and built once: in time order every event is appended.
-    appendPairedEvents (previewSequence, events, pairNotes (events));
+    appendWithPairedNotes (previewSequence, events);
     previewEnd += previewTailSeconds;
 }
 

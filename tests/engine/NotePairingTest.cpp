@@ -20,7 +20,7 @@ juce::MidiMessageSequence pairedInOnePass (const std::vector<juce::MidiMessage>&
         list.push_back (&message);
 
     juce::MidiMessageSequence sequence;
-    appendPairedEvents (sequence, list, pairNotes (list));
+    appendWithPairedNotes (sequence, list);
     return sequence;
 }
 
@@ -89,31 +89,34 @@ TEST (NotePairingRandom, GivesWhatJucePairingGives)
     }
 }
 
-// The paired list as messages, as the preview merges them: the events of the paired sequence, in its order.
-TEST (NotePairingRandom, PairedMessagesAreTheEventsOfThePairedSequence)
+// The list of indices that the preview and the note collection use: JUCE's events, order and links too.
+TEST (NotePairingRandom, PairedListGivesWhatJucePairingGives)
 {
     std::mt19937 random (20240626);
 
-    for (int round = 0; round < 100; ++round)
+    for (int round = 0; round < 300; ++round)
     {
-        const auto messages = random_midi::randomMessages (random, 100);
+        const auto messages = random_midi::randomMessages (random, random_midi::pick (random, 0, 150));
         MessageList list;
 
         for (const auto& message : messages)
             list.push_back (&message);
 
+        const auto paired = pairNotes (list);
         std::deque<juce::MidiMessage> inserted;
-        juce::MidiMessageSequence unlinked;
+        const auto pairedList = pairedMessages (list, paired, inserted);
 
-        for (const auto* message : pairedMessages (list, pairNotes (list), inserted))
-            unlinked.addEvent (*message);
+        std::vector<random_midi::EventRecord> records;
 
-        auto expected = pairedByJuce (messages);
+        for (size_t i = 0; i < paired.size(); ++i)
+        {
+            const auto& message = *pairedList[i];
+            const auto* data = message.getRawData();
+            records.push_back ({ message.getTimeStamp(), std::vector<int> (data, data + message.getRawDataSize()),
+                                 paired[i].noteOff });
+        }
 
-        for (auto* holder : expected)
-            holder->noteOffObject = nullptr;
-
-        ASSERT_TRUE (sameSequence (unlinked, expected)) << "round " << round;
+        ASSERT_EQ (records, random_midi::recordsOf (pairedByJuce (messages))) << "round " << round;
     }
 }
 
