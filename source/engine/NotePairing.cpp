@@ -44,18 +44,32 @@ bool hasNoteOnAbove127 (const juce::MidiMessageSequence& track)
                         });
 }
 
-juce::MidiMessageSequence withReaderNoteOffs (const juce::MidiMessageSequence& track)
+// Whether pairing would insert a note-off: once a note-on meets an unended note-on of its channel and key.
+// Seen message by message, and cheaper than pairing, for the tracks that hold all their note-offs.
+class NoteOffInsertionCheck
 {
-    const auto messages = messagesOf (track);
-    std::deque<juce::MidiMessage> insertedNoteOffs;
-    juce::MidiMessageSequence result;
+public:
+    void see (const juce::MidiMessage& message)
+    {
+        const NoteBytes bytes (message);
 
-    // The reader's tracks are in time order, so every event is appended.
-    for (const auto* message : pairedMessages (messages, pairNotes (messages), insertedNoteOffs))
-        result.addEvent (*message);
+        if (bytes.isNoteOn())
+        {
+            auto& open = isOpen[(size_t) bytes.slot()];
+            insertsNoteOffs = insertsNoteOffs || open;
+            open = true;
+        }
+        else if (bytes.isNoteOff())
+        {
+            isOpen[(size_t) bytes.slot()] = false;
+        }
+    }
 
-    return result;
-}
+    bool insertsNoteOffs = false;
+
+private:
+    std::array<bool, numSlots> isOpen {};
+};
 
 // The pairing, telling `Output` each event to add (`add`, an input message or, when `inserted` is true, a
 // note-off to place before that message) and each note-on to link to its note-off (`link`).
@@ -186,30 +200,6 @@ std::vector<PairedNoteEvent> pairNotes (const MessageList& messages)
     return std::move (paired.events);
 }
 
-bool pairingInsertsNoteOffs (const MessageList& messages)
-{
-    std::array<bool, numSlots> isOpen {};
-
-    for (const auto* message : messages)
-    {
-        const NoteBytes bytes (*message);
-
-        if (bytes.isNoteOn())
-        {
-            if (isOpen[(size_t) bytes.slot()])
-                return true;
-
-            isOpen[(size_t) bytes.slot()] = true;
-        }
-        else if (bytes.isNoteOff())
-        {
-            isOpen[(size_t) bytes.slot()] = false;
-        }
-    }
-
-    return false;
-}
-
 MessageList messagesOf (const juce::MidiMessageSequence& sequence)
 {
     MessageList messages;
@@ -221,23 +211,34 @@ MessageList messagesOf (const juce::MidiMessageSequence& sequence)
     return messages;
 }
 
-MessageList pairedMessages (const MessageList& messages, const std::vector<PairedNoteEvent>& paired,
-                            std::deque<juce::MidiMessage>& insertedNoteOffs)
+MessageList readerPairedMessages (const juce::MidiMessageSequence& track, std::deque<juce::MidiMessage>& insertedNoteOffs)
 {
-    MessageList result;
-    result.reserve (paired.size());
+    MessageList messages;
+    messages.reserve ((size_t) track.getNumEvents());
+    NoteOffInsertionCheck check;
 
-    for (const auto& event : paired)
+    for (const auto* holder : track)
+    {
+        messages.push_back (&holder->message);
+        check.see (holder->message);
+    }
+
+    if (! check.insertsNoteOffs)
+        return messages;
+
+    MessageList paired;
+
+    for (const auto& event : pairNotes (messages))
     {
         const auto* message = messages[(size_t) event.input];
 
         if (event.isInsertedNoteOff)
             message = &insertedNoteOffs.emplace_back (noteOffBefore (*message));
 
-        result.push_back (message);
+        paired.push_back (message);
     }
 
-    return result;
+    return paired;
 }
 
 void appendWithPairedNotes (juce::MidiMessageSequence& sequence, const MessageList& messages)
@@ -265,7 +266,21 @@ void addReaderNoteOffsWhereTheyMatter (juce::MidiFile& file)
     for (int trackIndex = 0; trackIndex < file.getNumTracks(); ++trackIndex)
     {
         const auto& track = *file.getTrack (trackIndex);
-        paired.addTrack (matters[(size_t) trackIndex] ? withReaderNoteOffs (track) : track);
+
+        if (! matters[(size_t) trackIndex])
+        {
+            paired.addTrack (track);
+            continue;
+        }
+
+        // The reader's tracks are in time order, so every event is appended.
+        std::deque<juce::MidiMessage> insertedNoteOffs;
+        juce::MidiMessageSequence withNoteOffs;
+
+        for (const auto* message : readerPairedMessages (track, insertedNoteOffs))
+            withNoteOffs.addEvent (*message);
+
+        paired.addTrack (withNoteOffs);
     }
 
     file = std::move (paired);

@@ -26,16 +26,12 @@ using MessageList = std::vector<const juce::MidiMessage*>;
 // The input may be in any order; like JUCE, pairing follows the order given.
 std::vector<PairedNoteEvent> pairNotes (const MessageList& messages);
 
-// Whether pairing would insert a note-off: when a note-on meets an unended note-on of its channel and key.
-// Cheaper than pairing, for the common case of lists that hold all their note-offs.
-bool pairingInsertsNoteOffs (const MessageList& messages);
-
-// The messages of a sequence in its order.
+// The messages of a sequence in its order; the list points into the sequence.
 MessageList messagesOf (const juce::MidiMessageSequence& sequence);
 
-// The paired list as messages: the inputs' own, and the inserted note-offs, which `insertedNoteOffs` keeps.
-MessageList pairedMessages (const MessageList& messages, const std::vector<PairedNoteEvent>& paired,
-                            std::deque<juce::MidiMessage>& insertedNoteOffs);
+// A track's messages as JUCE's reader leaves them when asked to match note-offs: with the note-offs that
+// pairing inserts, which `insertedNoteOffs` keeps; without links. The list points into both.
+MessageList readerPairedMessages (const juce::MidiMessageSequence& track, std::deque<juce::MidiMessage>& insertedNoteOffs);
 
 // Pairs the messages and appends the paired list, links included, to a sequence whose events are not later
 // than the first message. The messages must be in time order, so that every event is appended, not inserted.

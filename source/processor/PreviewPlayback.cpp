@@ -44,21 +44,13 @@ int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time
     return static_cast<int> (std::distance (sequence.begin(), first));
 }
 
-// Each track paired as JUCE's reader pairs it; `insertedNoteOffs` keeps the note-offs that the pairing adds.
-std::vector<MessageList> pairedTracks (const juce::MidiFile& midiFile, std::deque<juce::MidiMessage>& insertedNoteOffs)
+// Each track as JUCE's reader pairs it; `insertedNoteOffs` keeps the note-offs that the pairing adds.
+std::vector<MessageList> readerPairedTracks (const juce::MidiFile& midiFile, std::deque<juce::MidiMessage>& insertedNoteOffs)
 {
     std::vector<MessageList> tracks;
 
     for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
-    {
-        auto track = messagesOf (*midiFile.getTrack (trackIndex));
-
-        // The tracks of this system's own writer hold all their note-offs, so pairing would add nothing.
-        if (pairingInsertsNoteOffs (track))
-            track = pairedMessages (track, pairNotes (track), insertedNoteOffs);
-
-        tracks.push_back (std::move (track));
-    }
+        tracks.push_back (readerPairedMessages (*midiFile.getTrack (trackIndex), insertedNoteOffs));
 
     return tracks;
 }
@@ -145,7 +137,7 @@ void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
 
     // Merged as adding every event, track after track, to one sequence would merge them.
     std::deque<juce::MidiMessage> insertedNoteOffs;
-    const auto events = eventsInTimeOrder (pairedTracks (midiFile, insertedNoteOffs));
+    const auto events = eventsInTimeOrder (readerPairedTracks (midiFile, insertedNoteOffs));
 
     for (const auto* message : events)
     {

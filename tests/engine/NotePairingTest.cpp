@@ -89,7 +89,8 @@ TEST (NotePairingRandom, GivesWhatJucePairingGives)
     }
 }
 
-// The list of indices that the preview and the note collection use: JUCE's events, order and links too.
+// The list of indices that the note collection uses, and the messages the preview merges: JUCE's events,
+// order and links too.
 TEST (NotePairingRandom, PairedListGivesWhatJucePairingGives)
 {
     std::mt19937 random (20240626);
@@ -104,7 +105,9 @@ TEST (NotePairingRandom, PairedListGivesWhatJucePairingGives)
 
         const auto paired = pairNotes (list);
         std::deque<juce::MidiMessage> inserted;
-        const auto pairedList = pairedMessages (list, paired, inserted);
+        const auto sequence = random_midi::sequenceOf (messages);
+        const auto pairedList = readerPairedMessages (sequence, inserted);
+        ASSERT_EQ (pairedList.size(), paired.size()) << "round " << round;
 
         std::vector<random_midi::EventRecord> records;
 
