@@ -184,7 +184,7 @@ TEST (ReaderNoteOffs, AreAddedToTracksWithANoteOnAbove127Only)
         auto file = random_midi::randomFile (random, random_midi::pick (random, 1, 4), random_midi::pick (random, 0, 60));
 
         if (round % 2 == 0)
-            file.setSmpteTimeFormat (25, 40);
+            file.setTicksPerQuarterNote (-25 * 256 + 40); // SMPTE: 25 frames of 40 ticks
 
         const auto bytes = midi_fixtures::bytesOf (file);
         juce::MidiFile unpaired, paired, result;

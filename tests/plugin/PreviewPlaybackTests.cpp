@@ -511,7 +511,7 @@ TEST (PreviewSequence, EqualsJuceReadingOfRandomFiles)
         auto midi = random_midi::randomFile (random, random_midi::pick (random, 1, 4), random_midi::pick (random, 0, 150));
 
         if (round % 3 == 1)
-            midi.setSmpteTimeFormat (25, 40);
+            midi.setTicksPerQuarterNote (-25 * 256 + 40); // SMPTE: 25 frames of 40 ticks
 
         ASSERT_TRUE (writeMidi (file, midi));
         VelmarisAudioProcessor processor;
@@ -539,7 +539,7 @@ TEST (PreviewSequence, FileTimedWithoutSecondsLeavesItEmpty)
     notes.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
 
     juce::MidiFile midi;
-    midi.setSmpteTimeFormat (25, 0);
+    midi.setTicksPerQuarterNote (-25 * 256); // SMPTE: 25 frames of no ticks
     midi.addTrack (notes);
     const auto file = scratch.path().getChildFile ("untimed.mid");
     ASSERT_TRUE (writeMidi (file, midi));
