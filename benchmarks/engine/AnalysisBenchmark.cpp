@@ -1,4 +1,5 @@
 #include "LargeMidiFixture.h"
+#include "SlowPairingFixture.h"
 #include "engine/ArrangementEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -7,13 +8,22 @@ namespace
 {
 using large_midi_fixture::LargeMidiFile;
 
-juce::MidiFile readLargeFile()
+using slow_pairing_fixture::Shape;
+using slow_pairing_fixture::ShapeFile;
+
+// JUCE's reader without its note pairing: the floor every analysis starts from.
+juce::MidiFile readBare (const juce::File& file)
 {
-    juce::FileInputStream stream (LargeMidiFile::get());
+    juce::FileInputStream stream (file);
     juce::MidiFile midiFile;
-    [[maybe_unused]] const auto read = midiFile.readFrom (stream);
+    [[maybe_unused]] const auto read = midiFile.readFrom (stream, false);
     jassert (read);
     return midiFile;
+}
+
+juce::MidiFile readLargeFile()
+{
+    return readBare (LargeMidiFile::get());
 }
 
 double secondsSince (juce::int64 startTicks)
@@ -36,7 +46,7 @@ void analyseLargeFile (benchmark::State& state)
     state.SetBytesProcessed ((juce::int64) state.iterations() * file.getSize());
 }
 
-// The floor: JUCE reading the same file from disk, note-offs matched, nothing analysed.
+// The floor: JUCE reading the same file from disk, nothing paired, nothing analysed.
 void readLargeFileBare (benchmark::State& state)
 {
     const auto& file = LargeMidiFile::get();
@@ -97,6 +107,7 @@ void analyseReadLargeFile (benchmark::State& state)
     }
 }
 
+// JUCE's own pairing of every track, what the analysis no longer runs.
 void matchCopiedTracks (benchmark::State& state)
 {
     const auto midiFile = readLargeFile();
@@ -111,6 +122,41 @@ void matchCopiedTracks (benchmark::State& state)
         }
     }
 }
+// The slow shapes at both sizes: the bare read and the analysis of each, in turn within each iteration,
+// so that the ratios compare like with like on a busy machine.
+template <Shape shape>
+void shapeAnalysisOverBareRead (benchmark::State& state)
+{
+    const auto& small = ShapeFile<shape, slow_pairing_fixture::smallSize>::get();
+    const auto& large = ShapeFile<shape, slow_pairing_fixture::largeSize>::get();
+    const ArrangementEngine engine;
+    double seconds[4] {};
+
+    const auto timed = [&seconds] (int slot, auto&& operation)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        auto result = operation();
+        benchmark::DoNotOptimize (result);
+        seconds[slot] += secondsSince (start);
+    };
+
+    for (auto _ : state)
+    {
+        timed (0, [&] { return readBare (small); });
+        timed (1, [&] { return engine.analyseFile (small); });
+        timed (2, [&] { return readBare (large); });
+        timed (3, [&] { return engine.analyseFile (large); });
+    }
+
+    const auto perIteration = [&state] (double total) { return total * 1000.0 / (double) state.iterations(); };
+    state.counters["read_small_ms"] = perIteration (seconds[0]);
+    state.counters["analysis_small_ms"] = perIteration (seconds[1]);
+    state.counters["read_large_ms"] = perIteration (seconds[2]);
+    state.counters["analysis_large_ms"] = perIteration (seconds[3]);
+    state.counters["large_over_read"] = seconds[3] / seconds[2];
+    state.counters["analysis_growth"] = seconds[3] / seconds[1];
+    state.counters["read_growth"] = seconds[2] / seconds[0];
+}
 } // namespace
 
 BENCHMARK (analyseLargeFile)->Unit (benchmark::kMillisecond);
@@ -119,3 +165,7 @@ BENCHMARK (analysisOverBareRead)->Unit (benchmark::kMillisecond);
 BENCHMARK (collectLargeFileNotes)->Unit (benchmark::kMillisecond);
 BENCHMARK (analyseReadLargeFile)->Unit (benchmark::kMillisecond);
 BENCHMARK (matchCopiedTracks)->Unit (benchmark::kMillisecond);
+BENCHMARK (shapeAnalysisOverBareRead<Shape::repeatedNoteOn>)->Name ("repeatedNoteOnAnalysisOverBareRead")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (shapeAnalysisOverBareRead<Shape::openNotesAcrossControllers>)
+    ->Name ("openNotesAcrossControllersAnalysisOverBareRead")->Unit (benchmark::kMillisecond);

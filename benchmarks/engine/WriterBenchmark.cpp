@@ -1,4 +1,5 @@
 #include "LargeMidiFixture.h"
+#include "SlowPairingFixture.h"
 #include "engine/ArrangementEngine.h"
 #include "engine/ArrangementTracks.h"
 #include "engine/InstrumentTrack.h"
@@ -41,14 +42,14 @@ double secondsSince (juce::int64 startTicks)
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
 }
 
-// The floor: JUCE reading the source (note-offs matched) and writing it out again, nothing arranged.
-void readAndWriteBare()
+// The floor: JUCE reading the source (nothing paired) and writing it out again, nothing arranged.
+void readAndWriteBare (const juce::File& source)
 {
     juce::MidiFile midiFile;
 
     {
-        juce::FileInputStream in (LargeMidiFile::get());
-        [[maybe_unused]] const auto read = midiFile.readFrom (in, true);
+        juce::FileInputStream in (source);
+        [[maybe_unused]] const auto read = midiFile.readFrom (in, false);
         jassert (read);
     }
 
@@ -64,12 +65,22 @@ void readAndWriteBare()
     jassert (written);
 }
 
-void writeFull()
+void readAndWriteLargeFileBare()
+{
+    readAndWriteBare (LargeMidiFile::get());
+}
+
+void writeFullArrangementOf (const juce::File& source)
 {
     juce::String error;
     [[maybe_unused]] const auto written = ArrangementEngine().writeFullArrangement (
-        LargeMidiFile::get(), WriterScratch::folder().getChildFile ("full.mid"), 0, {}, error);
+        source, WriterScratch::folder().getChildFile ("full.mid"), 0, {}, error);
     jassert (written);
+}
+
+void writeFull()
+{
+    writeFullArrangementOf (LargeMidiFile::get());
 }
 
 void writeSections()
@@ -99,7 +110,7 @@ void overBareReadAndWrite (benchmark::State& state)
     for (auto _ : state)
     {
         auto start = juce::Time::getHighResolutionTicks();
-        readAndWriteBare();
+        readAndWriteLargeFileBare();
         bareSeconds += secondsSince (start);
 
         start = juce::Time::getHighResolutionTicks();
@@ -108,6 +119,38 @@ void overBareReadAndWrite (benchmark::State& state)
     }
 
     state.counters["ratio"] = operationSeconds / bareSeconds;
+}
+
+// Every key on every channel held across a long run of controllers, at both sizes, beside the bare read and
+// write of the same file: the writers read their source as the analysis does.
+void openNotesFullArrangementOverBareReadAndWrite (benchmark::State& state)
+{
+    using slow_pairing_fixture::Shape;
+    const juce::File sources[] {
+        slow_pairing_fixture::ShapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::smallSize>::get(),
+        slow_pairing_fixture::ShapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::largeSize>::get()
+    };
+    double bareSeconds[2] {};
+    double writeSeconds[2] {};
+
+    for (auto _ : state)
+    {
+        for (size_t size = 0; size < 2; ++size)
+        {
+            auto start = juce::Time::getHighResolutionTicks();
+            readAndWriteBare (sources[size]);
+            bareSeconds[size] += secondsSince (start);
+
+            start = juce::Time::getHighResolutionTicks();
+            writeFullArrangementOf (sources[size]);
+            writeSeconds[size] += secondsSince (start);
+        }
+    }
+
+    state.counters["small_over_bare"] = writeSeconds[0] / bareSeconds[0];
+    state.counters["large_over_bare"] = writeSeconds[1] / bareSeconds[1];
+    state.counters["write_growth"] = writeSeconds[1] / writeSeconds[0];
+    state.counters["bare_growth"] = bareSeconds[1] / bareSeconds[0];
 }
 
 std::vector<NoteEvent> upperVoiceOfLargeFile (size_t maxNotes)
@@ -164,11 +207,12 @@ void buildTrackOneEventAtATime (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (run<readAndWriteBare>)->Name ("readAndWriteLargeFileBare")->Unit (benchmark::kMillisecond);
+BENCHMARK (run<readAndWriteLargeFileBare>)->Name ("readAndWriteLargeFileBare")->Unit (benchmark::kMillisecond);
 BENCHMARK (run<writeFull>)->Name ("writeFullArrangementLarge")->Unit (benchmark::kMillisecond);
 BENCHMARK (run<writeSections>)->Name ("writeSectionFilesLarge")->Unit (benchmark::kMillisecond);
 BENCHMARK (overBareReadAndWrite<writeFull>)->Name ("fullArrangementOverBareReadAndWrite")->Unit (benchmark::kMillisecond);
 BENCHMARK (overBareReadAndWrite<writeSections>)->Name ("sectionFilesOverBareReadAndWrite")->Unit (benchmark::kMillisecond);
+BENCHMARK (openNotesFullArrangementOverBareReadAndWrite)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildTrack)->RangeMultiplier (4)->Range (10000, 160000)->Complexity()->Unit (benchmark::kMillisecond);
 BENCHMARK (buildTrackOneEventAtATime)->RangeMultiplier (4)->Range (10000, 160000)->Complexity()
     ->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct ProcessorTestAccess
 {
     static juce::MidiMessageSequence& previewSequence (VelmarisAudioProcessor& p) { return p.previewSequence; }
     static void setPreviewEnd (VelmarisAudioProcessor& p, double end) { p.previewEnd = end; }
+    static void loadPreviewSequence (VelmarisAudioProcessor& p, const juce::File& file) { p.loadPreviewSequence (file); }
 };
 
 namespace
@@ -188,4 +190,79 @@ void BM_PreparePreviewLargeSource (benchmark::State& state)
 }
 
 BENCHMARK (BM_PreparePreviewLargeSource)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// Wall-clock and processor time of one step; on a busy machine the processor time varies less.
+struct StepTimes
+{
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
+
+    template <typename Step>
+    bool add (Step&& step)
+    {
+        const auto wallStart = juce::Time::getHighResolutionTicks();
+        const auto cpuStart = std::clock();
+        const auto succeeded = step();
+        cpuSeconds += (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        wallSeconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - wallStart);
+        return succeeded;
+    }
+};
+
+// The preparation against the writing it starts with, in turn within each iteration, so the ratio compares
+// like with like on a busy machine: what reading the written file back costs on top of writing it.
+void BM_PreparePreviewOverWriteFullArrangement (benchmark::State& state)
+{
+    const auto& source = large_midi_fixture::LargeMidiFile::get();
+    ScopedBenchmarkTempDirectory scratch;
+
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = source;
+    const auto written = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("written.mid");
+    StepTimes write, prepare;
+
+    for (auto _ : state)
+    {
+        juce::String error;
+
+        if (! write.add ([&] { return ArrangementEngine().writeFullArrangement (source, written, 0, {}, error); })
+            || ! prepare.add ([&] { return processor.preparePreview (error); }))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            break;
+        }
+    }
+
+    const auto perIteration = [&state] (double total) { return total * 1000.0 / (double) state.iterations(); };
+    state.counters["write_ms"] = perIteration (write.wallSeconds);
+    state.counters["prepare_ms"] = perIteration (prepare.wallSeconds);
+    state.counters["ratio"] = prepare.wallSeconds / write.wallSeconds;
+    state.counters["cpu_ratio"] = prepare.cpuSeconds / write.cpuSeconds;
+}
+
+// Reading the written full arrangement back alone: the part of the preparation beyond the writer.
+void BM_ReadPreviewBack (benchmark::State& state)
+{
+    const auto& source = large_midi_fixture::LargeMidiFile::get();
+    ScopedBenchmarkTempDirectory scratch;
+    const auto written = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("written.mid");
+    juce::String error;
+
+    if (! ArrangementEngine().writeFullArrangement (source, written, 0, {}, error))
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    VelmarisAudioProcessor processor;
+
+    for (auto _ : state)
+        ProcessorTestAccess::loadPreviewSequence (processor, written);
+
+    state.counters["preview_events"] = ProcessorTestAccess::previewSequence (processor).getNumEvents();
+}
+
+BENCHMARK (BM_ReadPreviewBack)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+BENCHMARK (BM_PreparePreviewOverWriteFullArrangement)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ArrangementTracks.h"
 #include "InstrumentTrack.h"
+#include "NotePairing.h"
 
 #include <algorithm>
 
@@ -25,11 +26,15 @@ bool readMidiFile (const juce::File& source, juce::MidiFile& result, juce::Strin
         return false;
     }
 
-    if (! result.readFrom (*stream, true))
+    // Without JUCE's note pairing, whose cost grows with the square of the notes; the notes are paired
+    // where they are collected.
+    if (! result.readFrom (*stream, false))
     {
         error = "The selected file is not a readable Standard MIDI File.";
         return false;
     }
+
+    addReaderNoteOffsWhereTheyMatter (result);
 
     return true;
 }

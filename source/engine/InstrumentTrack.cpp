@@ -1,7 +1,8 @@
 #include "InstrumentTrack.h"
 
+#include "NotePairing.h"
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace
@@ -19,17 +20,14 @@ struct NoteMessage
     juce::uint8 status;
     juce::uint8 key;
     juce::uint8 velocity;
-
-    bool isNoteOn() const { return (status & 0xf0) == 0x90 && velocity > 0; }
-    size_t slot() const { return (size_t) (status & 0x0f) * 128 + key; }
 };
 
 // Each note's on and off in list order, then stably ordered by time: the order that adding
 // them one by one to a sequence would give, without the sequence's cost per out-of-order insert.
-std::vector<NoteMessage> noteMessagesInTimeOrder (const InstrumentPart& part,
-                                                  const std::vector<NoteEvent>& notes,
-                                                  int channel,
-                                                  int style)
+std::vector<juce::MidiMessage> noteMessagesInTimeOrder (const InstrumentPart& part,
+                                                        const std::vector<NoteEvent>& notes,
+                                                        int channel,
+                                                        int style)
 {
     const auto styleFactor = styleVelocityFactor (style);
     const auto noteOnStatus = static_cast<juce::uint8> (0x90 + channel - 1);
@@ -49,74 +47,14 @@ std::vector<NoteMessage> noteMessagesInTimeOrder (const InstrumentPart& part,
 
     std::stable_sort (messages.begin(), messages.end(),
                       [] (const NoteMessage& a, const NoteMessage& b) { return a.tick < b.tick; });
-    return messages;
-}
 
-// The pairing juce::MidiMessageSequence::updateMatchedPairs makes, in one pass: a note-on is linked
-// to the next note-off of its channel and key, or, when another note-on of that key comes first,
-// to a note-off inserted just before that note-on at its time.
-struct MatchedMessages
-{
-    std::vector<NoteMessage> messages;
-    std::vector<int> noteOffIndex;
-};
+    std::vector<juce::MidiMessage> result;
+    result.reserve (messages.size());
 
-MatchedMessages matchNotePairs (const std::vector<NoteMessage>& timeOrdered)
-{
-    MatchedMessages result;
-    result.messages.reserve (timeOrdered.size() + timeOrdered.size() / 4);
-    result.noteOffIndex.reserve (result.messages.capacity());
-
-    std::array<int, 16 * 128> openNoteOn;
-    openNoteOn.fill (-1);
-
-    const auto append = [&result] (const NoteMessage& message)
-    {
-        result.messages.push_back (message);
-        result.noteOffIndex.push_back (-1);
-        return static_cast<int> (result.messages.size()) - 1;
-    };
-
-    for (const auto& message : timeOrdered)
-    {
-        auto& open = openNoteOn[message.slot()];
-
-        if (message.isNoteOn())
-        {
-            if (open >= 0)
-            {
-                const auto noteOff = static_cast<juce::uint8> (0x80 | (message.status & 0x0f));
-                result.noteOffIndex[static_cast<size_t> (open)] = append ({ message.tick, noteOff, message.key, 0 });
-            }
-
-            open = append (message);
-        }
-        else
-        {
-            const auto index = append (message);
-
-            if (open >= 0)
-                result.noteOffIndex[static_cast<size_t> (open)] = index;
-
-            open = -1;
-        }
-    }
+    for (const auto& message : messages)
+        result.emplace_back (message.status, message.key, message.velocity, message.tick);
 
     return result;
-}
-
-void addMatchedMessages (juce::MidiMessageSequence& track, const MatchedMessages& matched)
-{
-    std::vector<juce::MidiMessageSequence::MidiEventHolder*> holders;
-    holders.reserve (matched.messages.size());
-
-    // In time order every addEvent appends, so building the track stays linear.
-    for (const auto& message : matched.messages)
-        holders.push_back (track.addEvent (juce::MidiMessage (message.status, message.key, message.velocity, message.tick)));
-
-    for (size_t i = 0; i < holders.size(); ++i)
-        if (matched.noteOffIndex[i] >= 0)
-            holders[i]->noteOffObject = holders[static_cast<size_t> (matched.noteOffIndex[i])];
 }
 } // namespace
 
@@ -132,7 +70,14 @@ juce::MidiMessageSequence buildInstrumentTrack (const InstrumentPart& part,
 
     // The events, order and links that one addEvent per message and updateMatchedPairs would give,
     // in time that grows with the number of notes rather than with its square.
-    addMatchedMessages (track, matchNotePairs (noteMessagesInTimeOrder (part, notes, channel, style)));
+    const auto noteMessages = noteMessagesInTimeOrder (part, notes, channel, style);
+    MessageList messages;
+    messages.reserve (noteMessages.size());
+
+    for (const auto& message : noteMessages)
+        messages.push_back (&message);
+
+    appendWithPairedNotes (track, messages);
     return track;
 }
 

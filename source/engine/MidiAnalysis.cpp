@@ -1,5 +1,7 @@
 #include "MidiAnalysis.h"
 
+#include "NotePairing.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -8,32 +10,34 @@ namespace
 {
 constexpr int fallbackTicksPerQuarterNote = 960;
 
-double endTickOf (const juce::MidiMessageSequence::MidiEventHolder& noteOn)
+// An unpaired note lasts one tick, and so does one whose note-off comes at its own tick.
+double endTickOf (const PairedNoteEvent& noteOn, const std::vector<PairedNoteEvent>& paired, const MessageList& messages)
 {
-    const auto startTick = noteOn.message.getTimeStamp();
-    const auto lastingTick = startTick + 1.0;
+    const auto startTick = messages[(size_t) noteOn.input]->getTimeStamp();
 
-    if (noteOn.noteOffObject == nullptr)
-        return lastingTick;
+    if (noteOn.noteOff < 0)
+        return startTick + 1.0;
 
-    return std::max (lastingTick, noteOn.noteOffObject->message.getTimeStamp());
+    // An inserted note-off lies at the time of the input message it stands before.
+    const auto& noteOff = paired[(size_t) noteOn.noteOff];
+    return std::max (startTick + 1.0, messages[(size_t) noteOff.input]->getTimeStamp());
 }
 
 void appendNotesOfTrack (const juce::MidiMessageSequence& track, std::vector<NoteEvent>& notes)
 {
-    // Matching happens on a copy, so the caller's file stays as it was read.
-    juce::MidiMessageSequence copy (track);
-    copy.updateMatchedPairs();
+    // Paired apart from the track, so the caller's file stays as it was read.
+    const auto messages = messagesOf (track);
+    const auto paired = pairNotes (messages);
 
-    for (const auto* holder : copy)
+    for (const auto& event : paired)
     {
-        const auto& message = holder->message;
+        const auto& message = *messages[(size_t) event.input];
 
-        if (! message.isNoteOn (false))
+        if (event.isInsertedNoteOff || ! message.isNoteOn (false))
             continue;
 
         notes.push_back ({ message.getTimeStamp(),
-                           endTickOf (*holder),
+                           endTickOf (event, paired, messages),
                            message.getNoteNumber(),
                            juce::jlimit (1, 127, (int) message.getVelocity()) });
     }

@@ -1,7 +1,11 @@
 #include "PluginProcessor.h"
 
+#include "engine/NotePairing.h"
+#include "engine/TimeOrderMerge.h"
+
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <vector>
 
@@ -46,20 +50,15 @@ int indexOfFirstEventAtOrAfter (juce::MidiMessageSequence& sequence, double time
     return static_cast<int> (std::distance (sequence.begin(), first));
 }
 
-// Every event of every track, in the order that inserting them one by one, track after track, would give:
-// by time, equal times in track order and then in their order within the track. Sorting once and
-// appending avoids the cost of inserting each event into the middle of a long sequence.
-std::vector<const juce::MidiMessage*> eventsInTimeOrder (const juce::MidiFile& midiFile)
+// Each track as JUCE's reader pairs it; `insertedNoteOffs` keeps the note-offs that the pairing adds.
+std::vector<MessageList> readerPairedTracks (const juce::MidiFile& midiFile, std::deque<juce::MidiMessage>& insertedNoteOffs)
 {
-    std::vector<const juce::MidiMessage*> events;
+    std::vector<MessageList> tracks;
 
     for (int trackIndex = 0; trackIndex < midiFile.getNumTracks(); ++trackIndex)
-        for (const auto* event : *midiFile.getTrack (trackIndex))
-            events.push_back (&event->message);
+        tracks.push_back (readerPairedMessages (*midiFile.getTrack (trackIndex), insertedNoteOffs));
 
-    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
-                      { return a->getTimeStamp() < b->getTimeStamp(); });
-    return events;
+    return tracks;
 }
 } // namespace
 
@@ -140,19 +139,32 @@ void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
 
     juce::MidiFile midiFile;
 
-    if (! midiFile.readFrom (*stream, true))
+    // Without JUCE's note pairing, whose cost grows with the square of the notes: the tracks are paired
+    // below. Pairing follows the events' order, not their times, so it may come after the conversion.
+    if (! midiFile.readFrom (*stream, false))
         return;
 
     midiFile.convertTimestampTicksToSeconds();
 
-    for (const auto* message : eventsInTimeOrder (midiFile))
+    // Merged as adding every event, track after track, to one sequence would merge them.
+    std::deque<juce::MidiMessage> insertedNoteOffs;
+    const auto events = eventsInTimeOrder (readerPairedTracks (midiFile, insertedNoteOffs));
+
+    for (const auto* message : events)
     {
-        previewSequence.addEvent (*message, 0.0);
+        // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a
+        // file can be played neither in order nor in time, and would never reach its end.
+        if (! std::isfinite (message->getTimeStamp()))
+        {
+            previewEnd = 0.0;
+            return;
+        }
+
         previewEnd = std::max (previewEnd, message->getTimeStamp());
     }
 
-    // Already in time order, so no further sort is needed before pairing.
-    previewSequence.updateMatchedPairs();
+    // Paired again across the merged tracks, and built once: in time order every event is appended.
+    appendWithPairedNotes (previewSequence, events);
     previewEnd += previewTailSeconds;
 }
 

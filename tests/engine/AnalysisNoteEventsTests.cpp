@@ -1,8 +1,11 @@
 #include "MidiFixtures.h"
+#include "RandomMidi.h"
 #include "engine/MidiAnalysis.h"
+#include "engine/NotePairing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <tuple>
 
@@ -125,5 +128,64 @@ TEST (CollectNoteEvents, LeavesTheGivenFileUnchanged)
 
     for (int index = 0; index < track.getNumEvents(); ++index)
         EXPECT_EQ (track.getEventPointer (index)->noteOffObject, nullptr) << "event " << index;
+}
+// The notes as JUCE's pairing gives them: each track copied and paired by updateMatchedPairs.
+std::vector<NoteEvent> notesPairedByJuce (const juce::MidiFile& file)
+{
+    std::vector<NoteEvent> notes;
+
+    for (int trackIndex = 0; trackIndex < file.getNumTracks(); ++trackIndex)
+    {
+        juce::MidiMessageSequence copy (*file.getTrack (trackIndex));
+        copy.updateMatchedPairs();
+
+        for (const auto* holder : copy)
+        {
+            const auto& message = holder->message;
+
+            if (! message.isNoteOn())
+                continue;
+
+            const auto start = message.getTimeStamp();
+            const auto end = holder->noteOffObject == nullptr ? start + 1.0
+                                                               : std::max (start + 1.0, holder->noteOffObject->message.getTimeStamp());
+            notes.push_back ({ start, end, message.getNoteNumber(), juce::jlimit (1, 127, (int) message.getVelocity()) });
+        }
+    }
+
+    return notes;
+}
+
+// Notes equal in start and key may come in any order; this one is total.
+std::vector<NoteEvent> inFullOrder (std::vector<NoteEvent> notes)
+{
+    std::sort (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b)
+               { return std::tie (a.startTick, a.noteNumber, a.endTick, a.velocity)
+                        < std::tie (b.startTick, b.noteNumber, b.endTick, b.velocity); });
+    return notes;
+}
+
+TEST (CollectNoteEvents, EqualsJucePairingOnRandomFiles)
+{
+    std::mt19937 random (20240627);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        const auto bytes = midi_fixtures::bytesOf (random_midi::randomFile (random, random_midi::pick (random, 1, 4),
+                                                                            random_midi::pick (random, 0, 150)));
+        juce::MidiFile unpaired, paired;
+        ASSERT_TRUE (midi_fixtures::readMidiBytes (bytes, unpaired, false));
+        ASSERT_TRUE (midi_fixtures::readMidiBytes (bytes, paired, true));
+
+        ASSERT_EQ (inFullOrder (collectNoteEvents (unpaired)), inFullOrder (notesPairedByJuce (unpaired)))
+            << "round " << round;
+        ASSERT_EQ (inFullOrder (collectNoteEvents (paired)), inFullOrder (notesPairedByJuce (paired)))
+            << "round " << round;
+
+        // What the analysis and the writers read: the notes of JUCE's reading with its pairing.
+        addReaderNoteOffsWhereTheyMatter (unpaired);
+        ASSERT_EQ (inFullOrder (collectNoteEvents (unpaired)), inFullOrder (notesPairedByJuce (paired)))
+            << "round " << round;
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "AnalysisExpectations.h"
 #include "MidiFixtures.h"
+#include "RandomMidi.h"
 #include "SpecialFiles.h"
 #include "engine/ArrangementEngine.h"
 
@@ -108,6 +109,24 @@ INSTANTIATE_TEST_SUITE_P (
                       },
                       notReadable }),
     midi_fixtures::CaseName());
+
+// The analysis reads without JUCE's note pairing; the note-offs that pairing would insert lie at the
+// times of existing note-ons and carry no tempo, metre or key, so the record is the same.
+TEST (AnalyseFile, EqualsTheAnalysisOfTheFileReadWithJucePairing)
+{
+    std::mt19937 random (20240628);
+
+    for (int round = 0; round < 100; ++round)
+    {
+        const auto bytes = midi_fixtures::bytesOf (random_midi::randomFile (random, random_midi::pick (random, 1, 4),
+                                                                            random_midi::pick (random, 0, 150)));
+        juce::MidiFile paired;
+        ASSERT_TRUE (midi_fixtures::readMidiBytes (bytes, paired, true));
+
+        SCOPED_TRACE ("round " + std::to_string (round));
+        expectSameAnalysis (analyseBytes (bytes), analyseMidiFile (paired));
+    }
+}
 
 //==============================================================================
 TEST (AnalyseFile, FileWithOnlyMetaEventsReportsWhatItSays)

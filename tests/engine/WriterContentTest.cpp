@@ -471,3 +471,30 @@ TEST (WriterTiming, SmpteOrZeroDivisionGives960AndKeepsTheTicks)
         EXPECT_EQ (pulse->events.back().tick, 240);
     }
 }
+
+// The source is read without JUCE's note pairing, but its notes end where JUCE's reading with pairing
+// ended them. That differs only in a damaged file with key bytes above 127: the note-off JUCE's reader
+// inserts for key 188 is a note-off of key 60, which its later pairing gives to the note of key 60.
+TEST (WriterNotes, DamagedKeyBytesEndNotesAsJucesPairedReadingEndedThem)
+{
+    midi_fixtures::ScratchFolder scratch;
+    midi_fixtures::TrackBytes track;
+    track.noteOn (0, 1, 60, 100).noteOn (10, 1, 188, 100).noteOn (20, 1, 188, 100).noteOff (960, 1, 60).endOfTrack (960);
+    const auto source = scratch.write ("damaged.mid", midi_fixtures::standardMidiFile (960, { track }));
+
+    juce::String error;
+    ASSERT_TRUE (ArrangementEngine().writeFullArrangement (source, scratch.getFile ("full.mid"), 0, {}, error)) << error;
+
+    const auto written = readRaw (scratch.getFile ("full.mid"));
+    const auto* violin = written.trackNamed ("Violin I");
+    ASSERT_NE (violin, nullptr);
+
+    std::vector<TickAndKey> noteOffs;
+
+    for (const auto& event : violin->notes())
+        if (event.isNoteOff())
+            noteOffs.push_back ({ event.tick, event.bytes[1] });
+
+    // Key 60 up an octave ends at 20, not at its note-off at 960; key 188 clamps to 108.
+    EXPECT_EQ (noteOffs, (std::vector<TickAndKey> { { 20, 72 }, { 20, 108 }, { 21, 108 } }));
+}

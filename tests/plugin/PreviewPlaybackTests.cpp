@@ -1,4 +1,5 @@
 #include "PreviewTestSupport.h"
+#include "RandomMidi.h"
 
 #include <gtest/gtest.h>
 
@@ -642,6 +643,97 @@ TEST (PreviewSequence, UnreadableOrMissingFileLeavesItEmpty)
         EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 0) << file.getFileName();
         EXPECT_EQ (Access::previewEnd (processor), 0.0) << file.getFileName();
     }
+}
+
+namespace
+{
+// The preview as JUCE's reader and pairing make it: what the processor must still produce.
+juce::MidiMessageSequence readByJuce (const juce::File& file)
+{
+    juce::MidiFile reread;
+    juce::FileInputStream stream (file);
+    EXPECT_TRUE (reread.readFrom (stream, true));
+    return insertedEventByEvent (reread);
+}
+
+bool writeMidi (const juce::File& file, const juce::MidiFile& midi)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midi.writeTo (stream, 1);
+}
+} // namespace
+
+// Instruments of one arrangement share channels and keys, so pairing the merged tracks inserts note-offs
+// of its own; struck-again keys in the source give inserted note-offs inside the tracks too.
+TEST (PreviewSequence, EqualsJuceReadingOfARealArrangement)
+{
+    ScopedScratchTempDirectory scratch;
+    const auto source = scratch.path().getChildFile ("overlapping.mid");
+    ASSERT_TRUE (writeNotes (source, { { 0, 960, 60 }, { 480, 1440, 60 }, { 480, 2400, 64 }, { 960, 1920, 48 },
+                                       { 1000, 1100, 72 }, { 1920, 3840, 55 }, { 2000, 2100, 84 } }));
+
+    VelmarisAudioProcessor processor;
+    processor.loadedMidiFile = source;
+    juce::String error;
+    ASSERT_TRUE (processor.preparePreview (error)) << error;
+
+    const auto& sequence = Access::previewSequence (processor);
+    EXPECT_TRUE (random_midi::sameSequence (sequence, readByJuce (scratch.previewFile())));
+    EXPECT_DOUBLE_EQ (Access::previewEnd (processor), sequence.getEndTime() + 0.25);
+}
+
+// A preview file replaced by anything else is read as JUCE read it, however damaged, with SMPTE timing too.
+TEST (PreviewSequence, EqualsJuceReadingOfRandomFiles)
+{
+    ScopedScratchTempDirectory scratch;
+    const auto file = scratch.path().getChildFile ("random.mid");
+    std::mt19937 random (20240629);
+
+    for (int round = 0; round < 120; ++round)
+    {
+        auto midi = random_midi::randomFile (random, random_midi::pick (random, 1, 4), random_midi::pick (random, 0, 150));
+
+        if (round % 3 == 1)
+            midi.setTicksPerQuarterNote (-25 * 256 + 40); // SMPTE: 25 frames of 40 ticks
+
+        ASSERT_TRUE (writeMidi (file, midi));
+        VelmarisAudioProcessor processor;
+        Access::loadPreviewSequence (processor, file);
+
+        const auto expected = readByJuce (file);
+        ASSERT_TRUE (random_midi::sameSequence (Access::previewSequence (processor), expected)) << "round " << round;
+
+        auto expectedEnd = 0.0;
+
+        for (const auto* event : expected)
+            expectedEnd = std::max (expectedEnd, event->message.getTimeStamp());
+
+        ASSERT_EQ (Access::previewEnd (processor), expectedEnd + 0.25) << "round " << round;
+    }
+}
+
+// SMPTE timing with a frame resolution of 0 has no seconds to give: JUCE makes tick 0 not a number and
+// every later tick infinite, a preview that could not be ordered and would never end.
+TEST (PreviewSequence, FileTimedWithoutSecondsLeavesItEmpty)
+{
+    ScopedScratchTempDirectory scratch;
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    notes.addEvent (juce::MidiMessage::noteOff (1, 60), 10);
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (-25 * 256); // SMPTE: 25 frames of no ticks
+    midi.addTrack (notes);
+    const auto file = scratch.path().getChildFile ("untimed.mid");
+    ASSERT_TRUE (writeMidi (file, midi));
+
+    VelmarisAudioProcessor processor;
+    fillPreview (processor, { noteOnAt (60, 1.0) });
+    Access::loadPreviewSequence (processor, file);
+
+    EXPECT_EQ (Access::previewSequence (processor).getNumEvents(), 0);
+    EXPECT_EQ (Access::previewEnd (processor), 0.0);
 }
 
 //==============================================================================
