@@ -71,7 +71,7 @@ MessageList mergedByTime (const std::vector<MessageList>& tracks)
                 earliest = std::min (earliest, nextTime (t));
 
         for (size_t t = 0; t < tracks.size(); ++t)
-            while (hasNext (t) && nextTime (t) == earliest)
+            while (hasNext (t) && ! (earliest < nextTime (t))) // at the earliest time; a NaN still moves on
                 events.push_back (tracks[t][next[t]++]);
     }
 

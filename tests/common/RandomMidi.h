@@ -114,7 +114,7 @@ struct EventRecord
 
     bool operator== (const EventRecord& other) const
     {
-        const auto sameTime = time == other.time || (std::isnan (time) && std::isnan (other.time));
+        const auto sameTime = (std::isnan (time) && std::isnan (other.time)) || ! (time < other.time || other.time < time);
         return sameTime && bytes == other.bytes && noteOffIndex == other.noteOffIndex;
     }
 };
