@@ -1,7 +1,6 @@
 #include "NotePairing.h"
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
@@ -43,33 +42,6 @@ bool hasNoteOnAbove127 (const juce::MidiMessageSequence& track)
                             return bytes.isNoteOn() && bytes.key() > 127;
                         });
 }
-
-// Whether pairing would insert a note-off: once a note-on meets an unended note-on of its channel and key.
-// Seen message by message, and cheaper than pairing, for the tracks that hold all their note-offs.
-class NoteOffInsertionCheck
-{
-public:
-    void see (const juce::MidiMessage& message)
-    {
-        const NoteBytes bytes (message);
-
-        if (bytes.isNoteOn())
-        {
-            auto& open = isOpen[(size_t) bytes.slot()];
-            insertsNoteOffs = insertsNoteOffs || open;
-            open = true;
-        }
-        else if (bytes.isNoteOff())
-        {
-            isOpen[(size_t) bytes.slot()] = false;
-        }
-    }
-
-    bool insertsNoteOffs = false;
-
-private:
-    std::array<bool, numSlots> isOpen {};
-};
 
 // The pairing, telling `Output` each event to add (`add`, an input message or, when `inserted` is true, a
 // note-off to place before that message) and each note-on to link to its note-off (`link`).
@@ -169,6 +141,31 @@ private:
     int nextInput = 0;
 };
 
+// Pairing into a list of the messages, with the inserted note-offs kept aside and no links.
+class ReaderPairedList
+{
+public:
+    using Handle = int;
+
+    ReaderPairedList (size_t numMessages, std::deque<juce::MidiMessage>& noteOffs) : insertedNoteOffs (noteOffs)
+    {
+        messages.reserve (numMessages);
+    }
+
+    int add (const juce::MidiMessage& message, bool inserted)
+    {
+        messages.push_back (inserted ? &insertedNoteOffs.emplace_back (noteOffBefore (message)) : &message);
+        return 0;
+    }
+
+    static void link (int, int) {}
+
+    MessageList messages;
+
+private:
+    std::deque<juce::MidiMessage>& insertedNoteOffs;
+};
+
 // Pairing straight into a sequence.
 class PairedSequence
 {
@@ -213,32 +210,13 @@ MessageList messagesOf (const juce::MidiMessageSequence& sequence)
 
 MessageList readerPairedMessages (const juce::MidiMessageSequence& track, std::deque<juce::MidiMessage>& insertedNoteOffs)
 {
-    MessageList messages;
-    messages.reserve ((size_t) track.getNumEvents());
-    NoteOffInsertionCheck check;
+    ReaderPairedList paired ((size_t) track.getNumEvents(), insertedNoteOffs);
+    NotePairer<ReaderPairedList> pairer (paired);
 
     for (const auto* holder : track)
-    {
-        messages.push_back (&holder->message);
-        check.see (holder->message);
-    }
+        pairer.add (holder->message);
 
-    if (! check.insertsNoteOffs)
-        return messages;
-
-    MessageList paired;
-
-    for (const auto& event : pairNotes (messages))
-    {
-        const auto* message = messages[(size_t) event.input];
-
-        if (event.isInsertedNoteOff)
-            message = &insertedNoteOffs.emplace_back (noteOffBefore (*message));
-
-        paired.push_back (message);
-    }
-
-    return paired;
+    return std::move (paired.messages);
 }
 
 void appendWithPairedNotes (juce::MidiMessageSequence& sequence, const MessageList& messages)
