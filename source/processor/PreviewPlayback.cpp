@@ -60,6 +60,43 @@ std::vector<MessageList> readerPairedTracks (const juce::MidiFile& midiFile, std
 
     return tracks;
 }
+// Fills `sequence` with every event of the file in time order, paired, in seconds, and returns the
+// preview's end (its last event plus the tail); an unreadable file leaves it empty and gives 0.
+double readPreviewFile (const juce::File& file, juce::MidiMessageSequence& sequence)
+{
+    const auto stream = file.createInputStream();
+
+    if (stream == nullptr || ! stream->openedOk())
+        return 0.0;
+
+    juce::MidiFile midiFile;
+
+    // Without JUCE's note pairing, whose cost grows with the square of the notes: the tracks are paired
+    // below. Pairing follows the events' order, not their times, so it may come after the conversion.
+    if (! midiFile.readFrom (*stream, false))
+        return 0.0;
+
+    midiFile.convertTimestampTicksToSeconds();
+
+    // Merged as adding every event, track after track, to one sequence would merge them.
+    std::deque<juce::MidiMessage> insertedNoteOffs;
+    const auto events = eventsInTimeOrder (readerPairedTracks (midiFile, insertedNoteOffs));
+    auto lastTime = 0.0;
+
+    for (const auto* message : events)
+    {
+        // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a
+        // file can be played neither in order nor in time, and would never reach its end.
+        if (! std::isfinite (message->getTimeStamp()))
+            return 0.0;
+
+        lastTime = std::max (lastTime, message->getTimeStamp());
+    }
+
+    // Paired again across the merged tracks, and built once: in time order every event is appended.
+    appendWithPairedNotes (sequence, events);
+    return lastTime + previewTailSeconds;
+}
 } // namespace
 
 bool VelmarisAudioProcessor::preparePreview (juce::String& error)
@@ -126,46 +163,14 @@ void VelmarisAudioProcessor::releaseResources()
 
 void VelmarisAudioProcessor::loadPreviewSequence (const juce::File& file)
 {
+    // Read without the lock, which the audio thread may want meanwhile; the old sequence is freed after it.
+    juce::MidiMessageSequence sequence;
+    const auto end = readPreviewFile (file, sequence);
+
     const juce::ScopedLock lock (previewLock);
-
-    previewSequence.clear();
-    previewEnd = 0.0;
+    previewSequence.swapWith (sequence);
+    previewEnd = end;
     previewPosition = 0.0;
-
-    const auto stream = file.createInputStream();
-
-    if (stream == nullptr || ! stream->openedOk())
-        return;
-
-    juce::MidiFile midiFile;
-
-    // Without JUCE's note pairing, whose cost grows with the square of the notes: the tracks are paired
-    // below. Pairing follows the events' order, not their times, so it may come after the conversion.
-    if (! midiFile.readFrom (*stream, false))
-        return;
-
-    midiFile.convertTimestampTicksToSeconds();
-
-    // Merged as adding every event, track after track, to one sequence would merge them.
-    std::deque<juce::MidiMessage> insertedNoteOffs;
-    const auto events = eventsInTimeOrder (readerPairedTracks (midiFile, insertedNoteOffs));
-
-    for (const auto* message : events)
-    {
-        // SMPTE timing with a frame resolution of 0 gives times that are infinite or not numbers: such a
-        // file can be played neither in order nor in time, and would never reach its end.
-        if (! std::isfinite (message->getTimeStamp()))
-        {
-            previewEnd = 0.0;
-            return;
-        }
-
-        previewEnd = std::max (previewEnd, message->getTimeStamp());
-    }
-
-    // Paired again across the merged tracks, and built once: in time order every event is appended.
-    appendWithPairedNotes (previewSequence, events);
-    previewEnd += previewTailSeconds;
 }
 
 void VelmarisAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
