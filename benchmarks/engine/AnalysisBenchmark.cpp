@@ -9,7 +9,7 @@ namespace
 using large_midi_fixture::LargeMidiFile;
 
 using slow_pairing_fixture::Shape;
-using slow_pairing_fixture::ShapeFile;
+using slow_pairing_fixture::shapeFile;
 
 // JUCE's reader without its note pairing: the floor every analysis starts from.
 juce::MidiFile readBare (const juce::File& file)
@@ -127,8 +127,8 @@ void matchCopiedTracks (benchmark::State& state)
 template <Shape shape>
 void shapeAnalysisOverBareRead (benchmark::State& state)
 {
-    const auto& small = ShapeFile<shape, slow_pairing_fixture::smallSize>::get();
-    const auto& large = ShapeFile<shape, slow_pairing_fixture::largeSize>::get();
+    const auto& small = shapeFile<shape, slow_pairing_fixture::smallSize>();
+    const auto& large = shapeFile<shape, slow_pairing_fixture::largeSize>();
     const ArrangementEngine engine;
     double seconds[4] {};
 

@@ -3,6 +3,8 @@
 // A large, busy Standard MIDI File for benchmarks: many tracks of overlapping notes with controllers
 // in between, built the same way on every run, and kept in a temporary file for the process's life.
 
+#include "FixtureFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace large_midi_fixture
@@ -80,7 +82,7 @@ class LargeMidiFile
 public:
     static const juce::File& get()
     {
-        static const LargeMidiFile instance;
+        static const FixtureFile instance ("large_midi_fixture", bytes());
         return instance.file;
     }
 
@@ -89,21 +91,5 @@ public:
         static const auto block = largeMidiFileBytes();
         return block;
     }
-
-    ~LargeMidiFile() { file.deleteFile(); }
-
-    LargeMidiFile (const LargeMidiFile&) = delete;
-    LargeMidiFile& operator= (const LargeMidiFile&) = delete;
-
-private:
-    LargeMidiFile()
-        : file (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("large_midi_fixture", ".mid", false))
-    {
-        [[maybe_unused]] const auto written = file.replaceWithData (bytes().getData(), bytes().getSize());
-        jassert (written);
-    }
-
-    juce::File file;
 };
 } // namespace large_midi_fixture

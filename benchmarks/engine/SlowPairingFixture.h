@@ -7,6 +7,8 @@
 // - every key on every channel held open across a long run of controllers, then released: every
 //   note-on's scan for its note-off passes every controller.
 
+#include "FixtureFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -77,31 +79,11 @@ inline juce::MemoryBlock fileBytes (Shape shape, size_t fileSize)
     return out.getMemoryBlock();
 }
 
+// The file of the shape and size, written on first use.
 template <Shape shape, size_t fileSize>
-class ShapeFile
+const juce::File& shapeFile()
 {
-public:
-    static const juce::File& get()
-    {
-        static const ShapeFile instance;
-        return instance.file;
-    }
-
-    ~ShapeFile() { file.deleteFile(); }
-
-    ShapeFile (const ShapeFile&) = delete;
-    ShapeFile& operator= (const ShapeFile&) = delete;
-
-private:
-    ShapeFile()
-        : file (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("slow_pairing_fixture", ".mid", false))
-    {
-        const auto bytes = fileBytes (shape, fileSize);
-        [[maybe_unused]] const auto written = file.replaceWithData (bytes.getData(), bytes.getSize());
-        jassert (written);
-    }
-
-    juce::File file;
-};
+    static const FixtureFile instance ("slow_pairing_fixture", fileBytes (shape, fileSize));
+    return instance.file;
+}
 } // namespace slow_pairing_fixture

@@ -127,8 +127,8 @@ void openNotesFullArrangementOverBareReadAndWrite (benchmark::State& state)
 {
     using slow_pairing_fixture::Shape;
     const juce::File sources[] {
-        slow_pairing_fixture::ShapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::smallSize>::get(),
-        slow_pairing_fixture::ShapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::largeSize>::get()
+        slow_pairing_fixture::shapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::smallSize>(),
+        slow_pairing_fixture::shapeFile<Shape::openNotesAcrossControllers, slow_pairing_fixture::largeSize>()
     };
     double bareSeconds[2] {};
     double writeSeconds[2] {};
