@@ -12,13 +12,7 @@ namespace
 bool readMidiFile (const juce::File& source, juce::MidiFile& result, juce::String& error)
 {
     // Checked before opening: a folder opens for reading on POSIX systems, a FIFO blocks the open.
-    if (! isRegularFile (source))
-    {
-        error = "Could not open the selected MIDI file.";
-        return false;
-    }
-
-    const auto stream = source.createInputStream();
+    const auto stream = isRegularFile (source) ? source.createInputStream() : nullptr;
 
     if (stream == nullptr || ! stream->openedOk())
     {

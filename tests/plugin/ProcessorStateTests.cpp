@@ -326,13 +326,13 @@ TEST (ProcessorState, APathWhoseFileIsMissingIsRememberedButNotLoaded)
     restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", missing.getFullPathName(), nullptr)));
 
     EXPECT_EQ (processor.loadedMidiFile, missing);
-    EXPECT_FALSE (ProcessorTestAccess::hasLoadedFile (processor));
+    EXPECT_FALSE (processor.hasLoadedFile());
     expectSameAnalysis (processor.analysis, analysisBefore);
     EXPECT_EQ (text (savedTree (processor)["loadedMidi"].toString()), text (missing.getFullPathName()));
 
     // Once the path names a file again, it counts as loaded.
     writeMidiFixture (missing);
-    EXPECT_TRUE (ProcessorTestAccess::hasLoadedFile (processor));
+    EXPECT_TRUE (processor.hasLoadedFile());
 }
 
 TEST (ProcessorState, AnExistingFileThatIsNoMidiFileIsLoadedSilentlyWithAnInvalidAnalysis)
@@ -345,7 +345,7 @@ TEST (ProcessorState, AnExistingFileThatIsNoMidiFileIsLoadedSilentlyWithAnInvali
     restore (processor, bytesOf (juce::ValueTree ("VelmarisAudioState").setProperty ("loadedMidi", file.getFullPathName(), nullptr)));
 
     EXPECT_EQ (processor.loadedMidiFile, file);
-    EXPECT_TRUE (ProcessorTestAccess::hasLoadedFile (processor));
+    EXPECT_TRUE (processor.hasLoadedFile());
     expectSameAnalysis (processor.analysis, ArrangementEngine().analyseFile (file));
     EXPECT_FALSE (processor.analysis.valid);
 }

@@ -13,7 +13,6 @@ struct ProcessorTestAccess
     static const juce::MidiMessageSequence& previewSequence (const VelmarisAudioProcessor& p) { return p.previewSequence; }
     static juce::File dragFolder (const VelmarisAudioProcessor& p) { return p.dragFolder; }
     static void setDragFolder (VelmarisAudioProcessor& p, const juce::File& folder) { p.dragFolder = folder; }
-    static bool hasLoadedFile (const VelmarisAudioProcessor& p) { return p.hasLoadedFile(); }
 
     // Preview playback and drag-file tests: fill and place the preview directly, reach the private steps.
     static juce::MidiMessageSequence& previewSequenceToFill (VelmarisAudioProcessor& p) { return p.previewSequence; }
